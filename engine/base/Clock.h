@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace qm {
+
+// Wall-clock seconds since the epoch and local calendar time, from one place. Tests fix the time and
+// the time zone; the running game uses the system clock and the system's zone.
+class Clock {
+public:
+    static Clock& shared();
+
+    std::int64_t now() const;
+    std::tm localTime(std::int64_t epochSeconds) const;
+    std::tm localNow() const { return localTime(now()); }
+
+    void setFixedTime(std::int64_t epochSeconds) { fixed_ = epochSeconds; }
+    void advance(std::int64_t seconds);
+    void useSystemTime() { fixed_.reset(); }
+    bool isFixed() const { return fixed_.has_value(); }
+
+    // A POSIX TZ value such as "UTC" or "Asia/Seoul"; empty restores the zone the process started with.
+    void setTimeZone(const std::string& tz);
+
+private:
+    std::optional<std::int64_t> fixed_;
+};
+
+}  // namespace qm

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/input/Touch.h"
+
+namespace qm {
+
+class Node;
+class Event;
+
+// Touch listener that takes one touch at a time: onTouchBegan returns true to claim the touch, and
+// only the claiming listener then receives its moved, ended and cancelled events. With swallowing
+// on, a claimed touch is not offered to listeners below.
+class EventListenerTouchOneByOne {
+public:
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+private:
+    bool swallow_ = false;
+    bool enabled_ = true;
+};
+
+class EventListenerKeyboard {
+public:
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+private:
+    bool enabled_ = true;
+};
+
+// Carries a dispatch; a listener may stop propagation to listeners below it.
+class Event {
+public:
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
+
+private:
+    bool stopped_ = false;
+};
+
+// Delivers touches and keys. Listeners bound to a node with scene-graph priority are offered events
+// top-most first (reverse draw order); only listeners whose node is running and visible (with all its
+// ancestors) take part. Fixed-priority listeners come before (negative) or after (positive) them.
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void addListenerWithSceneGraphPriority(std::shared_ptr<EventListenerTouchOneByOne> listener, Node* node);
+    void addListenerWithSceneGraphPriority(std::shared_ptr<EventListenerKeyboard> listener, Node* node);
+    void addListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener, int priority);
+    void removeListener(const std::shared_ptr<EventListenerTouchOneByOne>& listener);
+    void removeListener(const std::shared_ptr<EventListenerKeyboard>& listener);
+    // Drops every listener bound to the node (done when the node is destroyed).
+    void removeListenersForNode(Node* node);
+    void removeAllListeners();
+
+    // Touch points are world points. A touch id that began stays claimed until ended or cancelled.
+    void dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint);
+    void dispatchKey(KeyCode code, bool pressed);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qm
