@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace qm {
 
@@ -8,7 +9,12 @@ class Action;
 class Node;
 
 // Runs the actions of every node. The Director updates it once a frame before other scheduled
-// callbacks.
+// callbacks. An update steps the targets in the order they first got actions (a target that loses
+// all its actions and gets new ones goes to the end), each target's actions in the order added; an
+// action added during an update first steps in the next one. Finished actions are stopped and
+// dropped; removed ones are stopped too (so a running composite sees it was stopped). The manager
+// retains each action while it runs and each target while it has actions, and it is safe against
+// any change made from inside a step, including the removal of the stepping action's own node.
 class ActionManager {
 public:
     ActionManager();
@@ -31,7 +37,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace qm

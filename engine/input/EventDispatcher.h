@@ -12,8 +12,9 @@ class Node;
 class Event;
 
 // Touch listener that takes one touch at a time: onTouchBegan returns true to claim the touch, and
-// only the claiming listener then receives its moved, ended and cancelled events. With swallowing
-// on, a claimed touch is not offered to listeners below.
+// only listeners that claimed it then receive its moved, ended and cancelled events. With swallowing
+// on, a claimed touch is not offered to listeners below; without it, a listener below may claim the
+// same touch as well (claimers then hear it in the order they were offered it).
 class EventListenerTouchOneByOne {
 public:
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -52,8 +53,12 @@ private:
 };
 
 // Delivers touches and keys. Listeners bound to a node with scene-graph priority are offered events
-// top-most first (reverse draw order); only listeners whose node is running and visible (with all its
-// ancestors) take part. Fixed-priority listeners come before (negative) or after (positive) them.
+// top-most first (reverse draw order; several on one node: the latest added first); only listeners
+// whose node is running and visible (with all its ancestors) take part. Fixed-priority listeners
+// come before (negative) or after (zero or positive) them, lower priorities first. Keyboard
+// listeners hear keys while their node is running, the latest added first. Listeners added during a
+// dispatch first hear the next event; removed ones hear nothing more. Adding a listener that is
+// already registered does nothing.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -70,7 +75,8 @@ public:
     void removeListenersForNode(Node* node);
     void removeAllListeners();
 
-    // Touch points are world points. A touch id that began stays claimed until ended or cancelled.
+    // Touch points are world points. A touch id that began stays claimed until ended or cancelled; a
+    // began with an id still active cancels the old touch first.
     void dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint);
     void dispatchKey(KeyCode code, bool pressed);
 

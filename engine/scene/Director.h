@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -22,8 +24,9 @@ enum class ResolutionPolicy {
     EXACT_FIT,
 };
 
-// The frame loop. One per process. Each frame: the scheduler runs (actions first, then scheduled
-// callbacks in scheduling order), then the scene is drawn through the renderer, if one is set.
+// The frame loop. One per process, never destroyed. Each frame: the actions advance, then the
+// scheduled callbacks run in scheduling order, then, if a renderer is set, every node of drawOrder()
+// is drawn through it with its world transform.
 class Director {
 public:
     static Director& getInstance();
@@ -54,7 +57,8 @@ public:
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
-    // Stops / restarts the render loop: while stopped, a runner does not call mainLoop.
+    // Stops / restarts the render loop: while stopped, a runner does not call mainLoop (mainLoop
+    // itself does not look at the flag).
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
@@ -74,7 +78,9 @@ public:
     ActionManager& getActionManager();
     EventDispatcher& getEventDispatcher();
 
-    // Drops the scene and every scheduled callback and action; back to the initial state.
+    // Drops the running scene (exit and cleanup), every scheduled callback, action and listener, and
+    // the renderer; frame count and time back to 0, animating again. The view (frame, design
+    // resolution, policy, content scale) is kept: it belongs to the application's GL view.
     void reset();
 
 private:
@@ -96,7 +102,7 @@ private:
     RefPtr<Scene> runningScene_;
     Renderer* renderer_ = nullptr;
     struct Services;
-    Services* services_;
+    std::unique_ptr<Services> services_;
 };
 
 }  // namespace qm

@@ -11,6 +11,9 @@ public:
     static RefPtr<Layer> create();
 
 protected:
+    template <class T, class... Args>
+    friend RefPtr<T> make(Args&&... args);
+
     Layer();
 };
 

@@ -89,7 +89,8 @@ public:
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
 
-    // Re-sorts this node among its siblings.
+    // Re-sorts this node among its siblings; a changed z-order puts it after the siblings that
+    // already have that z-order, as a fresh insertion would.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
     // Draw order across the whole scene: lower global z-orders draw first.
@@ -109,6 +110,8 @@ public:
     Rect getBoundingBox() const;
 
     // --- actions and schedules -------------------------------------------------------------------
+    // Actions and schedules run whether or not the node is in the running scene; removal with
+    // cleanup (or cleanup()) stops them. The action manager keeps the node alive while it has actions.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -138,6 +141,9 @@ public:
     void collectInSceneOrder(std::vector<Node*>& out);
 
 protected:
+    template <class T, class... Args>
+    friend RefPtr<T> make(Args&&... args);
+
     Node();
     ~Node() override;
 
@@ -147,7 +153,8 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
-    void setRunningRecursively(bool running);
+    void sortChildren();
+    Vec2 anchorInPoints() const;
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

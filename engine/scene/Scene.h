@@ -10,6 +10,9 @@ public:
     static RefPtr<Scene> create();
 
 protected:
+    template <class T, class... Args>
+    friend RefPtr<T> make(Args&&... args);
+
     Scene();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qm {
@@ -9,7 +10,13 @@ class Node;
 
 // Runs per-frame and interval callbacks, keyed by (target, key). Deterministic: callbacks run in the
 // order they were scheduled; one scheduled during a frame first runs on the next frame; one removed
-// during a frame does not run again, not even later in the same frame.
+// during a frame does not run again, not even later in the same frame. Scheduling a key that is
+// already scheduled replaces it (new callback, timing restarted, moved to the end of the order).
+//
+// Time is summed in double, and a sum within 1e-6 s of an interval or delay counts as reaching it,
+// so float frame times hold to the frame: at dt = 1/60 an interval of 0.25 s first fires on the
+// 15th update after scheduling, 3.9375 s on the 237th. A callback runs at most once per update; the
+// part of a long frame beyond one interval is kept only modulo the interval.
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
@@ -31,14 +38,15 @@ public:
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
 
-    // The Director calls this once a frame with the frame's dt (times the time scale).
+    // The Director calls this once a frame with the frame's dt; callbacks see dt times the time
+    // scale. A call from inside a callback does nothing.
     void update(float dt);
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
     float timeScale_ = 1.0f;
 };
 

@@ -1,0 +1,220 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/engine/scene/SceneTestSupport.h"
+
+namespace qm::test {
+namespace {
+
+class EventDispatcherTest : public SceneTest {
+protected:
+    EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
+
+    // A listener that journals "<label> <phase>" and claims began touches when `claims` is set.
+    std::shared_ptr<EventListenerTouchOneByOne> listener(const std::string& label, bool claims = true,
+                                                         bool swallows = false) {
+        auto l = std::make_shared<EventListenerTouchOneByOne>();
+        l->setSwallowTouches(swallows);
+        l->onTouchBegan = [this, label, claims](Touch*, Event*) {
+            journal.push_back(label + " began");
+            return claims;
+        };
+        l->onTouchMoved = [this, label](Touch*, Event*) { journal.push_back(label + " moved"); };
+        l->onTouchEnded = [this, label](Touch*, Event*) { journal.push_back(label + " ended"); };
+        l->onTouchCancelled = [this, label](Touch*, Event*) { journal.push_back(label + " cancelled"); };
+        return l;
+    }
+
+    void touch(TouchPhase phase, int id = 0, Vec2 at = Vec2(100, 100)) {
+        dispatcher().dispatchTouch(phase, id, at);
+    }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+
+    std::vector<std::string> journal;
+};
+
+TEST_F(EventDispatcherTest, TopMostNodeIsOfferedFirstAndHiddenOrDetachedNodesNever) {
+    RefPtr<Node> back = attached(0);
+    RefPtr<Node> front = attached(1);
+    RefPtr<Node> lifted = attached(-1);
+    lifted->setGlobalZOrder(10);
+    RefPtr<Node> hiddenParent = attached(2);
+    RefPtr<Node> hiddenChild = Node::create();
+    hiddenParent->addChild(hiddenChild.get());
+    hiddenParent->setVisible(false);
+    RefPtr<Node> detached = Node::create();
+
+    dispatcher().addListenerWithSceneGraphPriority(listener("back", false), back.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("front", false), front.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("front later", false), front.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("lifted", false), lifted.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("hidden", false), hiddenChild.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("detached", false), detached.get());
+    dispatcher().addListenerWithFixedPriority(listener("fixed after", false), 1);
+    dispatcher().addListenerWithFixedPriority(listener("fixed before", false), -1);
+
+    touch(TouchPhase::BEGAN);
+    EXPECT_EQ(take(), (std::vector<std::string>{"fixed before began", "lifted began", "front later began",
+                                                "front began", "back began", "fixed after began"}));
+    // Nobody claimed it: the rest of the touch goes nowhere.
+    touch(TouchPhase::MOVED);
+    touch(TouchPhase::ENDED);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(EventDispatcherTest, ClaimingAndSwallowingDecideWhoFollowsTheTouch) {
+    struct Case {
+        const char* name;
+        bool topClaims;
+        bool topSwallows;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"top claims and swallows", true, true, {"top began", "top moved", "top ended"}},
+        {"top claims without swallowing",
+         true,
+         false,
+         {"top began", "bottom began", "top moved", "bottom moved", "top ended", "bottom ended"}},
+        {"top passes", false, true, {"top began", "bottom began", "bottom moved", "bottom ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatcher().removeAllListeners();
+        RefPtr<Node> bottom = attached(0);
+        RefPtr<Node> top = attached(1);
+        dispatcher().addListenerWithSceneGraphPriority(listener("bottom"), bottom.get());
+        dispatcher().addListenerWithSceneGraphPriority(listener("top", c.topClaims, c.topSwallows),
+                                                       top.get());
+        touch(TouchPhase::BEGAN);
+        touch(TouchPhase::MOVED);
+        touch(TouchPhase::ENDED);
+        touch(TouchPhase::ENDED);  // already over
+        EXPECT_EQ(take(), c.expected);
+    }
+}
+
+TEST_F(EventDispatcherTest, TouchCarriesWorldLocationsAndIdsStayApart) {
+    RefPtr<Node> node = attached();
+    auto l = listener("node");
+    std::vector<Vec2> seen;
+    l->onTouchMoved = [&seen](Touch* t, Event*) {
+        seen.push_back(t->getStartLocation());
+        seen.push_back(t->getPreviousLocation());
+        seen.push_back(t->getLocation());
+    };
+    dispatcher().addListenerWithSceneGraphPriority(l, node.get());
+    touch(TouchPhase::BEGAN, 1, Vec2(10, 20));
+    touch(TouchPhase::BEGAN, 2, Vec2(500, 600));
+    touch(TouchPhase::MOVED, 1, Vec2(30, 40));
+    EXPECT_EQ(seen, (std::vector<Vec2>{{10, 20}, {10, 20}, {30, 40}}));
+
+    // A began with an id still active cancels the old touch first.
+    take();
+    touch(TouchPhase::BEGAN, 2, Vec2(1, 1));
+    EXPECT_EQ(take(), (std::vector<std::string>{"node cancelled", "node began"}));
+    touch(TouchPhase::CANCELLED, 2);
+    touch(TouchPhase::ENDED, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"node cancelled", "node ended"}));
+}
+
+TEST_F(EventDispatcherTest, ListenersChangedDuringDispatchAreHandledSafely) {
+    RefPtr<Node> bottom = attached(0);
+    RefPtr<Node> top = attached(1);
+    auto below = listener("below", true);
+    auto added = listener("added");
+    auto above = listener("above", false);
+    // The top listener removes the one below and adds another; neither hears this touch.
+    above->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("above began");
+        dispatcher().removeListener(below);
+        dispatcher().addListenerWithSceneGraphPriority(added, bottom.get());
+        return false;
+    };
+    dispatcher().addListenerWithSceneGraphPriority(below, bottom.get());
+    dispatcher().addListenerWithSceneGraphPriority(above, top.get());
+    touch(TouchPhase::BEGAN);
+    EXPECT_EQ(take(), (std::vector<std::string>{"above began"}));
+
+    // A claiming listener whose node is destroyed mid-touch hears nothing more.
+    touch(TouchPhase::BEGAN, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"above began", "added began"}));
+    bottom->removeFromParent();
+    bottom.reset();
+    touch(TouchPhase::ENDED, 1);
+    EXPECT_TRUE(take().empty());
+
+    // A listener may remove its own node in the middle of a touch.
+    auto selfRemoving = listener("self");
+    selfRemoving->onTouchEnded = [&](Touch*, Event*) {
+        journal.push_back("self ended");
+        top->removeFromParent();
+        top.reset();
+    };
+    dispatcher().removeListener(above);
+    dispatcher().addListenerWithSceneGraphPriority(selfRemoving, top.get());
+    touch(TouchPhase::BEGAN, 2);
+    touch(TouchPhase::ENDED, 2);
+    EXPECT_EQ(take(), (std::vector<std::string>{"self began", "self ended"}));
+    EXPECT_EQ(top, nullptr);
+}
+
+TEST_F(EventDispatcherTest, DisabledListenersAndStoppedEventsReachNoOneElse) {
+    RefPtr<Node> bottom = attached(0);
+    RefPtr<Node> top = attached(1);
+    auto below = listener("below", false);
+    auto stopper = listener("stopper", false);
+    stopper->onTouchBegan = [this](Touch*, Event* event) {
+        journal.push_back("stopper began");
+        event->stopPropagation();
+        return false;
+    };
+    dispatcher().addListenerWithSceneGraphPriority(below, bottom.get());
+    dispatcher().addListenerWithSceneGraphPriority(stopper, top.get());
+    touch(TouchPhase::BEGAN, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"stopper began"}));
+    stopper->setEnabled(false);
+    touch(TouchPhase::BEGAN, 2);
+    EXPECT_EQ(take(), (std::vector<std::string>{"below began"}));
+}
+
+TEST_F(EventDispatcherTest, KeysGoToEnabledListenersOfRunningNodes) {
+    RefPtr<Node> node = attached();
+    RefPtr<Node> detached = Node::create();
+    std::vector<std::string> keys;
+    auto keyListener = [&keys](const std::string& label) {
+        auto l = std::make_shared<EventListenerKeyboard>();
+        l->onKeyPressed = [&keys, label](KeyCode code, Event*) {
+            keys.push_back(label + (code == KeyCode::KEY_BACK ? " pressed back" : " pressed other"));
+        };
+        l->onKeyReleased = [&keys, label](KeyCode code, Event*) {
+            keys.push_back(label + (code == KeyCode::KEY_BACK ? " released back" : " released other"));
+        };
+        return l;
+    };
+    auto first = keyListener("first");
+    auto second = keyListener("second");
+    auto off = keyListener("off");
+    off->setEnabled(false);
+    dispatcher().addListenerWithSceneGraphPriority(first, node.get());
+    dispatcher().addListenerWithSceneGraphPriority(second, node.get());
+    dispatcher().addListenerWithSceneGraphPriority(off, node.get());
+    dispatcher().addListenerWithSceneGraphPriority(keyListener("detached"), detached.get());
+
+    dispatcher().dispatchKey(KeyCode::KEY_ESCAPE, false);
+    dispatcher().dispatchKey(KeyCode::KEY_SPACE, true);
+    EXPECT_EQ(keys, (std::vector<std::string>{"second released back", "first released back",
+                                              "second pressed other", "first pressed other"}));
+    keys.clear();
+    dispatcher().removeListener(second);
+    dispatcher().removeListenersForNode(detached.get());
+    dispatcher().dispatchKey(KeyCode::KEY_BACK, false);
+    EXPECT_EQ(keys, (std::vector<std::string>{"first released back"}));
+}
+
+}  // namespace
+}  // namespace qm::test
