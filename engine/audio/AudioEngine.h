@@ -11,7 +11,7 @@ public:
     virtual ~AudioEngine() = default;
 
     static AudioEngine& shared();
-    // Installs the backend the process uses (the silent one until then).
+    // Installs the backend the process uses (the silent one until then; null restores it).
     static void install(std::unique_ptr<AudioEngine> backend);
 
     virtual void preloadEffect(const std::string& path) = 0;

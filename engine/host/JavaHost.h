@@ -10,6 +10,9 @@ namespace qm {
 // An argument passed to a static Java method.
 using JavaArg = std::variant<std::string, int, float, bool>;
 
+// The arguments as one line for logs: "title", 3, 1.5, true.
+std::string describeJavaArgs(const std::vector<JavaArg>& args);
+
 // The Java side of the application, reached by static methods named by class, method name and JNI
 // signature ("(Ljava/lang/String;I)V"). A method that cannot be found makes the call a silent no-op
 // returning 0, 0.0 or "".
@@ -18,7 +21,7 @@ public:
     virtual ~JavaHost() = default;
 
     static JavaHost& shared();
-    // Installs the host the process uses (the desktop host until then).
+    // Installs the host the process uses (the desktop host until then; null restores it).
     static void install(std::unique_ptr<JavaHost> host);
 
     virtual bool hasStaticMethod(const std::string& className, const std::string& method,

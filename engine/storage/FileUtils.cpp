@@ -1,0 +1,54 @@
+#include "engine/storage/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace qm {
+
+FileUtils& FileUtils::shared() {
+    static FileUtils files;
+    return files;
+}
+
+void FileUtils::setAssetRoot(const std::string& root) {
+    root_ = root.empty() ? "." : root;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) {
+        return "";
+    }
+    const std::filesystem::path asked(name);
+    const std::filesystem::path full = asked.is_absolute() ? asked : std::filesystem::path(root_) / asked;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(full, ec) ? full.string() : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    const std::string full = fullPathForFilename(name);
+    if (full.empty()) {
+        return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    const auto bytes = getDataFromFile(name);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}  // namespace qm

@@ -1,0 +1,496 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberParse.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+constexpr int kBusyTimeoutMs = 2000;
+
+using Value = std::variant<bool, int, std::string>;
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbClose>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// Resets a statement when a use of it ends, whatever the outcome.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// An open database with the statements the store runs.
+struct Connection {
+    DbPtr db;
+    StmtPtr select;
+    StmtPtr upsert;
+    StmtPtr remove;
+    StmtPtr begin;
+    StmtPtr commit;
+    StmtPtr rollback;
+};
+
+enum class OpenOutcome { Opened, NotUsable, CannotOpen };
+
+OpenOutcome outcomeOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:
+            return OpenOutcome::NotUsable;
+        default:
+            return OpenOutcome::CannotOpen;
+    }
+}
+
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+int prepare(sqlite3* db, const char* sql, StmtPtr& out) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    out.reset(stmt);
+    return rc;
+}
+
+enum class Schema { Usable, Absent, Unusable, Unreadable };
+
+// The table must have the columns the statements use, with the key as its primary key.
+Schema checkSchema(sqlite3* db) {
+    StmtPtr info;
+    if (prepare(db, "SELECT name, pk FROM pragma_table_info('settings')", info) != SQLITE_OK) {
+        return Schema::Unreadable;
+    }
+    bool keyIsPrimary = false;
+    int columns = 0;
+    int wanted = 0;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const std::string name = columnText(info.get(), 0);
+        const int pk = sqlite3_column_int(info.get(), 1);
+        ++columns;
+        if (name == "key") {
+            keyIsPrimary = pk == 1;
+            ++wanted;
+        } else if (name == "type" || name == "value") {
+            ++wanted;
+        } else if (pk != 0) {
+            keyIsPrimary = false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return Schema::Unreadable;
+    }
+    if (columns == 0) {
+        return Schema::Absent;
+    }
+    return keyIsPrimary && wanted == 3 ? Schema::Usable : Schema::Unusable;
+}
+
+OpenOutcome checkIntegrity(sqlite3* db) {
+    StmtPtr check;
+    int rc = prepare(db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        return outcomeOf(rc);
+    }
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) {
+        return outcomeOf(rc);
+    }
+    return columnText(check.get(), 0) == "ok" ? OpenOutcome::Opened : OpenOutcome::NotUsable;
+}
+
+// A non-empty file that does not start like a database. SQLite is not let near it, as opening it
+// can already remove the journal files beside it.
+bool isForeignFile(const std::string& path) {
+    static constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    std::ifstream in(path, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    return got > 0 && std::string_view(head, got) != kMagic;
+}
+
+OpenOutcome connect(const std::string& path, Connection& out) {
+    if (path != kMemoryPath && isForeignFile(path)) {
+        return OpenOutcome::NotUsable;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection c;
+    c.db.reset(raw);
+    if (rc != SQLITE_OK) {
+        return OpenOutcome::CannotOpen;
+    }
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        return OpenOutcome::CannotOpen;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Everything is checked before anything is written, so a file moved aside is kept as it was.
+    rc = sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return outcomeOf(rc);
+    }
+    if (const OpenOutcome integrity = checkIntegrity(raw); integrity != OpenOutcome::Opened) {
+        return integrity;
+    }
+    switch (checkSchema(raw)) {
+        case Schema::Usable:
+            break;
+        case Schema::Absent:
+            rc = sqlite3_exec(
+                raw, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+                nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                return outcomeOf(rc);
+            }
+            break;
+        case Schema::Unusable:
+            return OpenOutcome::NotUsable;
+        case Schema::Unreadable:
+            return OpenOutcome::CannotOpen;
+    }
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        rc = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return outcomeOf(rc);
+        }
+    }
+    const std::pair<const char*, StmtPtr*> statements[] = {
+        {"SELECT type, value FROM settings WHERE key = ?1", &c.select},
+        {"INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", &c.upsert},
+        {"DELETE FROM settings WHERE key = ?1", &c.remove},
+        {"BEGIN IMMEDIATE", &c.begin},
+        {"COMMIT", &c.commit},
+        {"ROLLBACK", &c.rollback},
+    };
+    for (const auto& [sql, stmt] : statements) {
+        rc = prepare(raw, sql, *stmt);
+        if (rc != SQLITE_OK) {
+            return outcomeOf(rc);
+        }
+    }
+    out = std::move(c);
+    return OpenOutcome::Opened;
+}
+
+bool exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Renames the file and its journal files aside, never over an earlier copy. Returns the new name,
+// or nullopt when the file could not be moved.
+std::optional<std::string> moveAside(const std::string& path) {
+    const std::string stem = path + ".corrupt-" + std::to_string(Clock::shared().now());
+    std::string target = stem;
+    for (int n = 1; exists(target); ++n) {
+        target = stem + "." + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (exists(path + suffix)) {
+            std::rename((path + suffix).c_str(), (target + suffix).c_str());
+        }
+    }
+    return target;
+}
+
+// Leading blanks, an optional sign and at least one digit: text that holds a number for atoi.
+bool hasLeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+std::optional<int> numberIn(const std::string& key, const std::string& text) {
+    if (hasLeadingNumber(text)) {
+        return parseIntLenient(text);
+    }
+    log("### settings: key %s is not a number ###", key.c_str());
+    return std::nullopt;
+}
+
+const char* typeName(const Value& v) {
+    switch (v.index()) {
+        case 0:
+            return "bool";
+        case 1:
+            return "int";
+        default:
+            return "string";
+    }
+}
+
+int clampToInt(sqlite3_int64 v) {
+    return static_cast<int>(std::clamp<sqlite3_int64>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    std::optional<Connection> connection;
+    std::string path;
+    // Sets and deletes (nullopt) since the last flush.
+    std::map<std::string, std::optional<Value>> pending;
+
+    std::optional<Value> read(const std::string& key) {
+        if (!connection) {
+            return std::nullopt;
+        }
+        if (auto it = pending.find(key); it != pending.end()) {
+            return it->second;
+        }
+        sqlite3_stmt* stmt = connection->select.get();
+        StatementUse use(stmt);
+        bindText(stmt, 1, key);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) {
+            return std::nullopt;
+        }
+        if (rc != SQLITE_ROW) {
+            log("### settings: cannot read key %s: %s ###", key.c_str(), sqlite3_errstr(rc));
+            return std::nullopt;
+        }
+        const std::string type = columnText(stmt, 0);
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            return type == "bool" ? Value(v != 0) : Value(clampToInt(v));
+        }
+        return Value(columnText(stmt, 1));
+    }
+
+    void write(const std::string& key, std::optional<Value> value) {
+        if (connection) {
+            pending[key] = std::move(value);
+        }
+    }
+
+    bool run(sqlite3_stmt* stmt) {
+        StatementUse use(stmt);
+        return sqlite3_step(stmt) == SQLITE_DONE;
+    }
+
+    bool writeRow(const std::string& key, const std::optional<Value>& value) {
+        if (!value) {
+            sqlite3_stmt* stmt = connection->remove.get();
+            bindText(stmt, 1, key);
+            return run(stmt);
+        }
+        sqlite3_stmt* stmt = connection->upsert.get();
+        bindText(stmt, 1, key);
+        sqlite3_bind_text(stmt, 2, typeName(*value), -1, SQLITE_STATIC);
+        if (const auto* b = std::get_if<bool>(&*value)) {
+            sqlite3_bind_int(stmt, 3, *b ? 1 : 0);
+        } else if (const auto* i = std::get_if<int>(&*value)) {
+            sqlite3_bind_int(stmt, 3, *i);
+        } else {
+            bindText(stmt, 3, std::get<std::string>(*value));
+        }
+        return run(stmt);
+    }
+
+    void flush() {
+        if (!connection || pending.empty()) {
+            return;
+        }
+        bool ok = run(connection->begin.get());
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+            ok = writeRow(it->first, it->second);
+        }
+        if (ok && run(connection->commit.get())) {
+            pending.clear();
+            return;
+        }
+        log("### settings: flush of %s failed: %s ###", path.c_str(), sqlite3_errmsg(connection->db.get()));
+        if (!sqlite3_get_autocommit(connection->db.get())) {
+            run(connection->rollback.get());
+        }
+    }
+
+    void release() {
+        flush();
+        pending.clear();
+        connection.reset();
+        path.clear();
+    }
+
+    bool openMemory() {
+        Connection c;
+        if (connect(kMemoryPath, c) != OpenOutcome::Opened) {
+            log("### settings: cannot create an in-memory store ###");
+            return false;
+        }
+        connection = std::move(c);
+        path = kMemoryPath;
+        return true;
+    }
+
+    bool open(const std::string& requested) {
+        release();
+        Connection c;
+        OpenOutcome outcome = requested.empty() ? OpenOutcome::CannotOpen : connect(requested, c);
+        if (outcome == OpenOutcome::NotUsable) {
+            if (const auto aside = moveAside(requested)) {
+                log("### settings: %s is not a usable store, moved to %s ###", requested.c_str(),
+                    aside->c_str());
+                outcome = connect(requested, c);
+            } else {
+                log("### settings: %s is not a usable store and cannot be moved aside ###",
+                    requested.c_str());
+                outcome = OpenOutcome::CannotOpen;
+            }
+        }
+        if (outcome != OpenOutcome::Opened) {
+            log("### settings: cannot open %s, keeping the settings in memory ###", requested.c_str());
+            return openMemory();
+        }
+        connection = std::move(c);
+        path = requested;
+        return true;
+    }
+};
+
+SettingsStore& SettingsStore::shared() {
+    // The log is made first so it outlives the store, whose last flush at exit may log.
+    (void)Log::history();
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {
+    impl_->openMemory();
+}
+
+SettingsStore::~SettingsStore() {
+    impl_->release();
+}
+
+bool SettingsStore::open(const std::string& path) {
+    return impl_->open(path);
+}
+void SettingsStore::close() {
+    impl_->release();
+    impl_->openMemory();
+}
+bool SettingsStore::isOpen() const {
+    return impl_->connection.has_value();
+}
+const std::string& SettingsStore::path() const {
+    return impl_->path;
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    const auto v = impl_->read(key);
+    if (!v) {
+        return defaultValue;
+    }
+    if (const auto* b = std::get_if<bool>(&*v)) {
+        return *b;
+    }
+    if (const auto* i = std::get_if<int>(&*v)) {
+        return *i != 0;
+    }
+    const auto& text = std::get<std::string>(*v);
+    if (text == "true" || text == "false") {
+        return text == "true";
+    }
+    const auto n = numberIn(key, text);
+    return n ? *n != 0 : defaultValue;
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    const auto v = impl_->read(key);
+    if (!v) {
+        return defaultValue;
+    }
+    if (const auto* b = std::get_if<bool>(&*v)) {
+        return *b ? 1 : 0;
+    }
+    if (const auto* i = std::get_if<int>(&*v)) {
+        return *i;
+    }
+    return numberIn(key, std::get<std::string>(*v)).value_or(defaultValue);
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    const auto v = impl_->read(key);
+    if (!v) {
+        return defaultValue;
+    }
+    if (const auto* b = std::get_if<bool>(&*v)) {
+        return *b ? "true" : "false";
+    }
+    if (const auto* i = std::get_if<int>(&*v)) {
+        return std::to_string(*i);
+    }
+    return std::get<std::string>(*v);
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    return impl_->read(key).has_value();
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    impl_->write(key, Value(value));
+}
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    impl_->write(key, Value(value));
+}
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    impl_->write(key, Value(value));
+}
+void SettingsStore::deleteValueForKey(const std::string& key) {
+    impl_->write(key, std::nullopt);
+}
+
+void SettingsStore::flush() {
+    impl_->flush();
+}
+
+}  // namespace qm

@@ -1,0 +1,75 @@
+#include "engine/storage/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTable("id,name\r\n1,\0cat\r\n", 17);
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "assets-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "img");
+        std::ofstream(root_ / "data/table.csv", std::ios::binary) << kTable;
+        std::ofstream(root_ / "empty.txt", std::ios::binary);
+        files_.setAssetRoot(root_.string());
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    FileUtils files_;
+};
+
+TEST_F(FileUtilsTest, FullPathFindsFilesUnderTheRootOrAsGiven) {
+    const std::string table = (root_ / "data/table.csv").string();
+    const struct {
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"data/table.csv", table},
+        {"empty.txt", (root_ / "empty.txt").string()},
+        {table, table},
+        {"data/missing.csv", ""},
+        {(root_ / "missing.csv").string(), ""},
+        {"img", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files_.fullPathForFilename(c.name), c.expected) << c.name;
+        EXPECT_EQ(files_.isFileExist(c.name), !c.expected.empty()) << c.name;
+    }
+
+    files_.setAssetRoot(root_.string() + "/");
+    EXPECT_TRUE(fs::equivalent(files_.fullPathForFilename("data/table.csv"), table));
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesAsBytesAndText) {
+    const auto bytes = files_.getDataFromFile("data/table.csv");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kTable);
+    EXPECT_EQ(files_.getStringFromFile("data/table.csv"), kTable);
+
+    const auto empty = files_.getDataFromFile("empty.txt");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+
+    for (const char* missing : {"data/missing.csv", "img", ""}) {
+        EXPECT_FALSE(files_.getDataFromFile(missing).has_value()) << missing;
+        EXPECT_EQ(files_.getStringFromFile(missing), "") << missing;
+    }
+}
+
+}  // namespace
+}  // namespace qm

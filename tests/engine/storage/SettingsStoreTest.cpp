@@ -1,0 +1,421 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Stored = std::variant<bool, int, std::string>;
+
+void put(SettingsStore& store, const std::string& key, const Stored& value) {
+    if (const auto* b = std::get_if<bool>(&value)) {
+        store.setBoolForKey(key, *b);
+    } else if (const auto* i = std::get_if<int>(&value)) {
+        store.setIntegerForKey(key, *i);
+    } else {
+        store.setStringForKey(key, std::get<std::string>(value));
+    }
+}
+
+void expectReads(SettingsStore& store, const std::string& key, const Stored& value) {
+    if (const auto* b = std::get_if<bool>(&value)) {
+        EXPECT_EQ(store.getBoolForKey(key, !*b), *b) << key;
+    } else if (const auto* i = std::get_if<int>(&value)) {
+        EXPECT_EQ(store.getIntegerForKey(key, *i == 7 ? 8 : 7), *i) << key;
+    } else {
+        EXPECT_EQ(store.getStringForKey(key, "default"), std::get<std::string>(value)) << key;
+    }
+    EXPECT_TRUE(store.hasKey(key)) << key;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+// Runs SQL on a database file the way another program would.
+std::string rawSql(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    std::string firstCell;
+    char* error = nullptr;
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* out, int, char** values, char**) {
+            auto* cell = static_cast<std::string*>(out);
+            if (cell->empty() && values[0]) {
+                *cell = values[0];
+            }
+            return 0;
+        },
+        &firstCell, &error);
+    EXPECT_EQ(error, nullptr) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return firstCell;
+}
+
+int logLinesWith(const std::string& text) {
+    int n = 0;
+    for (const auto& line : Log::history()) {
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        Log::setSink([](std::string_view) {});
+        Log::clearHistory();
+    }
+    void TearDown() override {
+        Clock::shared().useSystemTime();
+        Log::resetSink();
+        Log::clearHistory();
+        fs::remove_all(dir_);
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(SettingsStoreTest, EveryTypeIsDurableAfterFlushAndSurvivesReopen) {
+    const std::vector<std::pair<std::string, Stored>> values = {
+        {"on", true},
+        {"off", false},
+        {"zero", 0},
+        {"negative", -1},
+        {"min", INT_MIN},
+        {"max", INT_MAX},
+        {"empty", std::string()},
+        {"cash", std::string("600")},
+        {"unicode", std::string("\xed\x8e\xab \xf0\x9f\x90\x9f")},
+        {"long", std::string(100000, 'x')},
+        {"nul", std::string("a\0b", 3)},
+    };
+    const std::string path = file("store.db");
+    SettingsStore writer;
+    ASSERT_TRUE(writer.open(path));
+    EXPECT_EQ(writer.path(), path);
+    for (const auto& [key, value] : values) {
+        put(writer, key, value);
+    }
+    writer.flush();
+
+    // A second store on the file sees the flushed values while the writer is still open.
+    {
+        SettingsStore reader;
+        ASSERT_TRUE(reader.open(path));
+        for (const auto& [key, value] : values) {
+            expectReads(reader, key, value);
+        }
+    }
+    writer.close();
+    EXPECT_EQ(rawSql(path, "PRAGMA journal_mode"), "wal");
+
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    for (const auto& [key, value] : values) {
+        expectReads(reopened, key, value);
+    }
+    EXPECT_FALSE(reopened.hasKey("never written"));
+    EXPECT_EQ(reopened.getIntegerForKey("never written"), 0);
+    EXPECT_EQ(reopened.getStringForKey("never written"), "");
+    EXPECT_FALSE(reopened.getBoolForKey("never written"));
+    EXPECT_EQ(logLinesWith("settings"), 0);
+}
+
+TEST_F(SettingsStoreTest, KilledProcessKeepsFlushedSetsAndLosesUnflushedOnes) {
+    const std::string path = file("store.db");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SettingsStore store;
+        store.open(path);
+        store.setStringForKey("Cash", "1234");
+        store.setIntegerForKey("OpenTileNumber", 5);
+        store.flush();
+        store.setStringForKey("Cash", "999999");
+        store.setBoolForKey("Unflushed", true);
+        // Unflushed sets are readable at once; a failure here shows as a normal exit.
+        if (store.getStringForKey("Cash") != "999999" || !store.getBoolForKey("Unflushed")) {
+            _exit(1);
+        }
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("Cash"), "1234");
+    EXPECT_EQ(store.getIntegerForKey("OpenTileNumber"), 5);
+    EXPECT_FALSE(store.hasKey("Unflushed"));
+}
+
+struct UnusableCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+TEST_F(SettingsStoreTest, UnusableFileIsKeptAsideAndAFreshStoreStarts) {
+    const UnusableCase cases[] = {
+        {"text", [](const fs::path& p) { writeFile(p, "this is not a database\n"); }},
+        {"truncated header",
+         [](const fs::path& p) { writeFile(p, std::string("SQLite format 3\0\x10", 18)); }},
+        {"foreign schema",
+         [](const fs::path& p) { rawSql(p, "CREATE TABLE settings (name TEXT, v INTEGER)"); }},
+        {"key not primary",
+         [](const fs::path& p) { rawSql(p, "CREATE TABLE settings (key TEXT, type TEXT, value)"); }},
+    };
+    constexpr std::int64_t kNow = 1700000000;
+    Clock::shared().setFixedTime(kNow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / c.name;
+        c.make(path);
+        const std::string original = readFile(path);
+        const fs::path aside = path.string() + ".corrupt-" + std::to_string(kNow);
+        Log::clearHistory();
+
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path.string()));
+        EXPECT_EQ(store.path(), path.string());
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_TRUE(readFile(aside) == original) << "the copy kept aside differs";
+        EXPECT_EQ(logLinesWith("moved to " + aside.string()), 1);
+
+        store.setStringForKey("Cash", "600");
+        store.close();
+        ASSERT_TRUE(store.open(path.string()));
+        EXPECT_EQ(store.getStringForKey("Cash"), "600");
+    }
+}
+
+TEST_F(SettingsStoreTest, MovingAsideNeverOverwritesAnEarlierCopyOrKeepsItsJournal) {
+    constexpr std::int64_t kNow = 1700000000;
+    Clock::shared().setFixedTime(kNow);
+    const std::string path = file("store.db");
+    const std::string aside = path + ".corrupt-" + std::to_string(kNow);
+
+    writeFile(path, "first garbage");
+    writeFile(path + "-wal", "stale journal");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(readFile(aside + "-wal"), "stale journal");
+    store.close();
+
+    writeFile(path, "second garbage");
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(readFile(aside), "first garbage");
+    EXPECT_EQ(readFile(aside + ".1"), "second garbage");
+    store.setIntegerForKey("k", 1);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("k"), 1);
+}
+
+TEST_F(SettingsStoreTest, PathThatCannotBeOpenedFallsBackToMemory) {
+    fs::create_directory(dir_ / "folder");
+    for (const std::string& path : {file("missing/store.db"), file("folder"), std::string()}) {
+        SCOPED_TRACE(path);
+        Log::clearHistory();
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(store.isOpen());
+        EXPECT_EQ(store.path(), ":memory:");
+        EXPECT_EQ(logLinesWith("cannot open"), 1);
+        store.setIntegerForKey("k", 3);
+        store.flush();
+        EXPECT_EQ(store.getIntegerForKey("k"), 3);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+struct ConversionCase {
+    const char* name;
+    Stored stored;
+    int asInt;  // reading with default 7
+    bool intLogs;
+    bool asBool;  // reading with default true
+    bool boolLogs;
+    std::string asString;
+};
+
+TEST_F(SettingsStoreTest, ReadingAnotherTypeConvertsOrGivesTheDefault) {
+    const ConversionCase cases[] = {
+        {"word", std::string("abc"), 7, true, true, true, "abc"},
+        {"empty", std::string(), 7, true, true, true, ""},
+        {"leading number", std::string("12abc"), 12, false, true, false, "12abc"},
+        {"blanks and sign", std::string("  -5"), -5, false, true, false, "  -5"},
+        {"zero text", std::string("0"), 0, false, false, false, "0"},
+        {"too big", std::string("99999999999"), INT_MAX, false, true, false, "99999999999"},
+        {"too small", std::string("-99999999999"), INT_MIN, false, true, false, "-99999999999"},
+        {"true text", std::string("true"), 7, true, true, false, "true"},
+        {"false text", std::string("false"), 7, true, false, false, "false"},
+        {"int", 42, 42, false, true, false, "42"},
+        {"int zero", 0, 0, false, false, false, "0"},
+        {"negative int", -3, -3, false, true, false, "-3"},
+        {"bool true", true, 1, false, true, false, "true"},
+        {"bool false", false, 0, false, false, false, "false"},
+    };
+    const std::string path = file("store.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    const auto check = [&store](const ConversionCase& c, const char* when) {
+        SCOPED_TRACE(std::string(c.name) + ", " + when);
+        const std::string line = std::string("### settings: key ") + c.name + " is not a number ###";
+        Log::clearHistory();
+        EXPECT_EQ(store.getIntegerForKey(c.name, 7), c.asInt);
+        EXPECT_EQ(logLinesWith(line), c.intLogs ? 1 : 0);
+        Log::clearHistory();
+        EXPECT_EQ(store.getBoolForKey(c.name, true), c.asBool);
+        EXPECT_EQ(logLinesWith(line), c.boolLogs ? 1 : 0);
+        EXPECT_EQ(store.getStringForKey(c.name, "default"), c.asString);
+    };
+    for (const auto& c : cases) {
+        put(store, c.name, c.stored);
+        check(c, "pending");
+    }
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    for (const auto& c : cases) {
+        check(c, "stored");
+    }
+}
+
+TEST_F(SettingsStoreTest, ValuesLeftByAnotherWriterReadSafely) {
+    const std::string path = file("store.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+    }
+    rawSql(path,
+           "INSERT INTO settings VALUES ('huge', 'int', 1000000000000), ('tiny', 'int', -1000000000000), "
+           "('text', 'int', 'abc'), ('real', 'int', 2.5), ('null', 'string', NULL), ('odd', 'colour', 9)");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("huge"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("tiny"), INT_MIN);
+    EXPECT_EQ(store.getIntegerForKey("text", 4), 4);
+    EXPECT_EQ(store.getIntegerForKey("real"), 2);
+    EXPECT_EQ(store.getStringForKey("real"), "2.5");
+    EXPECT_EQ(store.getStringForKey("null", "x"), "");
+    EXPECT_TRUE(store.hasKey("null"));
+    EXPECT_EQ(store.getIntegerForKey("odd"), 9);
+    EXPECT_EQ(logLinesWith("is not a number"), 1);
+}
+
+TEST_F(SettingsStoreTest, KeysAreDataNeverSql) {
+    const std::vector<std::string> keys = {
+        "'; DROP TABLE settings; --",
+        "Robert'); DELETE FROM settings; --",
+        "\"quoted\" and 'single'",
+        "?1 ?2 :name @x $y",
+        "100%s%n%d",
+        std::string("nul\0inside", 10),
+        "nul",
+        "",
+    };
+    const std::string path = file("store.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setStringForKey("plain", "kept");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        store.setIntegerForKey(keys[i], static_cast<int>(i) + 1);
+    }
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store.getIntegerForKey(keys[i]), static_cast<int>(i) + 1) << i;
+    }
+    EXPECT_EQ(store.getStringForKey("plain"), "kept");
+    EXPECT_EQ(rawSql(path, "SELECT count(*) FROM settings"), std::to_string(keys.size() + 1));
+}
+
+TEST_F(SettingsStoreTest, DeletesArePendingLikeSets) {
+    const std::string path = file("store.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setIntegerForKey("gone", 5);
+    store.setIntegerForKey("back", 6);
+    store.flush();
+    store.deleteValueForKey("gone");
+    store.deleteValueForKey("back");
+    store.setIntegerForKey("back", 9);
+    EXPECT_FALSE(store.hasKey("gone"));
+    EXPECT_EQ(store.getIntegerForKey("gone", -1), -1);
+
+    // Not yet flushed: another reader still sees the old rows.
+    {
+        SettingsStore reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_EQ(reader.getIntegerForKey("gone"), 5);
+        EXPECT_EQ(reader.getIntegerForKey("back"), 6);
+    }
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.hasKey("gone"));
+    EXPECT_EQ(store.getIntegerForKey("back"), 9);
+}
+
+TEST_F(SettingsStoreTest, OpeningAnotherStoreFlushesAndClosingLeavesAFreshMemoryStore) {
+    const std::string first = file("first.db");
+    const std::string second = file("second.db");
+    SettingsStore store;
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_EQ(store.path(), ":memory:");
+    store.setIntegerForKey("before any open", 1);
+
+    ASSERT_TRUE(store.open(first));
+    EXPECT_FALSE(store.hasKey("before any open"));
+    store.setIntegerForKey("k", 1);
+    ASSERT_TRUE(store.open(second));
+    EXPECT_FALSE(store.hasKey("k"));
+    store.close();
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_EQ(store.path(), ":memory:");
+
+    // Closed: stored keys are not seen, and sets live only until the next open.
+    EXPECT_EQ(store.getIntegerForKey("k", -1), -1);
+    store.setIntegerForKey("after close", 2);
+    EXPECT_EQ(store.getIntegerForKey("after close"), 2);
+    ASSERT_TRUE(store.open(first));
+    EXPECT_EQ(store.getIntegerForKey("k"), 1);
+    EXPECT_FALSE(store.hasKey("after close"));
+}
+
+}  // namespace
+}  // namespace qm
