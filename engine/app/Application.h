@@ -25,6 +25,8 @@ private:
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
+    // Called before the view exists, to choose the drawing surface's bits.
+    virtual void initGLContextAttrs() {}
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
