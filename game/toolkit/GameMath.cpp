@@ -1,0 +1,342 @@
+#include "game/toolkit/GameMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+std::unique_ptr<GameMath>& instance() {
+    static std::unique_ptr<GameMath> shared;
+    return shared;
+}
+
+constexpr qm::Size kDesignFrame{720, 1280};
+
+// A character read on its own, as atoi would read a one-character string.
+constexpr int digitOf(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+constexpr char digitChar(unsigned d) {
+    return static_cast<char>('0' + d);
+}
+
+int compare(std::string_view a, std::string_view b) {
+    if (a.empty()) {
+        a = "0";
+    }
+    if (b.empty()) {
+        b = "0";
+    }
+    if (b.size() < a.size()) {
+        return 1;
+    }
+    if (a.size() < b.size()) {
+        return 2;
+    }
+    if (a == b) {
+        return 3;
+    }
+    // Same length: the first column whose digits differ decides. Strings that differ only in
+    // characters reading as the same digit count as greater.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int da = digitOf(a[i]);
+        const int db = digitOf(b[i]);
+        if (da != db) {
+            return da > db ? 1 : 2;
+        }
+    }
+    return 1;
+}
+
+// Column addition; the result is as long as the longer operand (plus a carry), so leading zeros of
+// an operand are kept.
+std::string add(std::string_view a, std::string_view b) {
+    const std::size_t n = std::max(a.size(), b.size());
+    std::string out(n + 1, '0');
+    unsigned carry = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned s = carry;
+        if (k < a.size()) {
+            s += static_cast<unsigned>(digitOf(a[a.size() - 1 - k]));
+        }
+        if (k < b.size()) {
+            s += static_cast<unsigned>(digitOf(b[b.size() - 1 - k]));
+        }
+        carry = s > 9 ? 1 : 0;
+        out[n - k] = digitChar(s - 10 * carry);
+    }
+    if (carry) {
+        out[0] = '1';
+    } else {
+        out.erase(0, 1);
+    }
+    return out;
+}
+
+std::string stripLeadingZeros(std::string s) {
+    const std::size_t first = s.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return "0";
+    }
+    s.erase(0, first);
+    return s;
+}
+
+std::string subtract(std::string_view a, std::string_view b) {
+    const int order = compare(a, b);
+    if (order == 2) {
+        return std::string(a);
+    }
+    if (order == 3) {
+        return "0";
+    }
+    // a > b, so b is not longer than a.
+    std::string out(a.size(), '0');
+    unsigned borrow = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const unsigned da = static_cast<unsigned>(digitOf(a[a.size() - 1 - k]));
+        unsigned s = borrow;
+        if (k < b.size()) {
+            s += static_cast<unsigned>(digitOf(b[b.size() - 1 - k]));
+        }
+        borrow = da < s ? 1 : 0;
+        out[a.size() - 1 - k] = digitChar(da + 10 * borrow - s);
+    }
+    return stripLeadingZeros(std::move(out));
+}
+
+constexpr std::uint64_t kLimbBase = 1000000000;
+constexpr std::size_t kLimbDigits = 9;
+
+// A factor of a product: its digits (a '.' is not one) in base 10^9 limbs, least significant first.
+struct Factor {
+    std::vector<std::uint32_t> limbs;
+    std::size_t digits = 0;
+};
+
+// Every '.' adds its position from the right to fraction.
+Factor readFactor(std::string_view s, std::size_t& fraction) {
+    Factor f;
+    f.limbs.reserve(s.size() / kLimbDigits + 1);
+    std::uint32_t limb = 0;
+    std::uint32_t scale = 1;
+    for (std::size_t j = 0; j < s.size(); ++j) {
+        const char c = s[s.size() - 1 - j];
+        if (c == '.') {
+            fraction += j;
+            continue;
+        }
+        limb += static_cast<std::uint32_t>(digitOf(c)) * scale;
+        ++f.digits;
+        scale *= 10;
+        if (scale == kLimbBase) {
+            f.limbs.push_back(limb);
+            limb = 0;
+            scale = 1;
+        }
+    }
+    if (scale != 1) {
+        f.limbs.push_back(limb);
+    }
+    return f;
+}
+
+// Column product, truncated by the fraction digits of both factors. The fraction is cut only when
+// it is not longer than the product as the digit-by-digit method lays it out; a malformed factor
+// with more fraction positions than that keeps its whole product.
+std::string multiply(std::string_view a, std::string_view b) {
+    std::size_t fraction = 0;
+    const Factor fa = readFactor(a, fraction);
+    const Factor fb = readFactor(b, fraction);
+    if (fb.digits == 0) {
+        return "0";
+    }
+    std::vector<std::uint32_t> product(fa.limbs.size() + fb.limbs.size(), 0);
+    for (std::size_t i = 0; i < fa.limbs.size(); ++i) {
+        const std::uint64_t x = fa.limbs[i];
+        if (x == 0) {
+            continue;
+        }
+        std::uint64_t carry = 0;
+        for (std::size_t j = 0; j < fb.limbs.size(); ++j) {
+            const std::uint64_t t = product[i + j] + x * fb.limbs[j] + carry;
+            product[i + j] = static_cast<std::uint32_t>(t % kLimbBase);
+            carry = t / kLimbBase;
+        }
+        product[i + fb.limbs.size()] = static_cast<std::uint32_t>(carry);
+    }
+
+    // Every limb as nine digits, most significant first.
+    std::string digits(product.size() * kLimbDigits, '0');
+    std::size_t pos = digits.size();
+    for (std::uint32_t limb : product) {
+        for (std::size_t k = 0; k < kLimbDigits; ++k) {
+            digits[--pos] = digitChar(limb % 10);
+            limb /= 10;
+        }
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    const std::size_t used = first == std::string::npos ? 0 : digits.size() - first;
+
+    // The digit-by-digit sum spans at least one column fewer than the factors have digits (a top
+    // partial product that carries makes the product itself that long).
+    const std::size_t laidOut = std::max({std::size_t{1}, fa.digits + fb.digits - 1, used});
+    const bool cut = fraction <= laidOut;
+    const std::size_t dropped = cut ? fraction : 0;
+    if (used <= dropped) {
+        return "0";
+    }
+    digits.resize(digits.size() - dropped);
+    digits.erase(0, first);
+    return digits;
+}
+
+// Digit values, most significant first, without leading zeros.
+std::vector<std::uint8_t> readInteger(std::string_view s) {
+    std::vector<std::uint8_t> digits;
+    digits.reserve(s.size());
+    for (const char c : s) {
+        const int d = digitOf(c);
+        if (d != 0 || !digits.empty()) {
+            digits.push_back(static_cast<std::uint8_t>(d));
+        }
+    }
+    return digits;
+}
+
+bool lessThan(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// a -= b for a >= b, both most significant first without leading zeros.
+void subtractInPlace(std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int borrow = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const std::size_t i = a.size() - 1 - k;
+        int d = a[i] - borrow - (k < b.size() ? b[b.size() - 1 - k] : 0);
+        borrow = d < 0 ? 1 : 0;
+        a[i] = static_cast<std::uint8_t>(d + 10 * borrow);
+    }
+    const auto first = std::find_if(a.begin(), a.end(), [](std::uint8_t d) { return d != 0; });
+    a.erase(a.begin(), first);
+}
+
+// Long division, quotient truncated; a zero divisor gives "0".
+std::string divide(std::string_view a, std::string_view b) {
+    const std::vector<std::uint8_t> divisor = readInteger(b);
+    if (divisor.empty()) {
+        return "0";
+    }
+    std::string quotient;
+    quotient.reserve(a.size());
+    std::vector<std::uint8_t> remainder;
+    remainder.reserve(divisor.size() + 1);
+    for (const char c : a) {
+        const int d = digitOf(c);
+        if (d != 0 || !remainder.empty()) {
+            remainder.push_back(static_cast<std::uint8_t>(d));
+        }
+        unsigned q = 0;
+        while (!lessThan(remainder, divisor)) {
+            subtractInPlace(remainder, divisor);
+            ++q;
+        }
+        if (q != 0 || !quotient.empty()) {
+            quotient.push_back(digitChar(q));
+        }
+    }
+    return quotient.empty() ? "0" : quotient;
+}
+
+}  // namespace
+
+GameMath* GameMath::getShareGameMath() {
+    if (!instance()) {
+        instance() = std::make_unique<GameMath>();
+    }
+    return instance().get();
+}
+
+void GameMath::destroyShareGameMath() {
+    instance().reset();
+}
+
+std::string GameMath::fnTextNumberCalculator(std::string A, std::string B, eTEXT_CALCULATOR op) {
+    if (A.empty()) {
+        return "0";
+    }
+    if (B.empty()) {
+        return A;
+    }
+    switch (op) {
+        case CALC_ADD:
+            return add(A, B);
+        case CALC_MULTIPLY:
+            return multiply(A, B);
+        case CALC_DIVIDE:
+            return divide(A, B);
+        case CALC_SUBTRACT:
+        default:
+            return subtract(A, B);
+    }
+}
+
+int GameMath::fnTextNumberNegativeCheck(std::string A, std::string B) {
+    return compare(A, B);
+}
+
+qm::Vec2 GameMath::fnDisPlaySizeToPos(qm::Size area, qm::Vec2 pos, qm::Size frame) {
+    qm::Vec2 out{area.width * pos.x / frame.width, area.height * pos.y / frame.height};
+    if (frame == kDesignFrame) {
+        out += qm::Director::getInstance().getVisibleOrigin();
+    }
+    return out;
+}
+
+float GameMath::fnScreenViewSizeScale() {
+    const qm::Size visible = qm::Director::getInstance().getVisibleSize();
+    const float sx = std::min(visible.width / kDesignFrame.width, 1.0f);
+    const float sy = std::min(visible.height / kDesignFrame.height, 1.0f);
+    return std::min(sx, sy);
+}
+
+int GameMath::fnRandom(int a, int b) {
+    std::uniform_int_distribution<int> distribution(a, std::max(a, b));
+    return distribution(qm::Random::engine());
+}
+
+std::vector<int> GameMath::fnRandomNumber(int a, int b) {
+    std::vector<int> order;
+    if (b < a) {
+        return order;
+    }
+    const std::size_t count = static_cast<std::size_t>(static_cast<std::int64_t>(b) - a + 1);
+    std::vector<bool> taken(count, false);
+    order.reserve(count);
+    std::uniform_int_distribution<int> distribution(a, b);
+    while (order.size() < count) {
+        const int value = distribution(qm::Random::engine());
+        const std::size_t slot = static_cast<std::size_t>(static_cast<std::int64_t>(value) - a);
+        if (!taken[slot]) {
+            taken[slot] = true;
+            order.push_back(value);
+        }
+    }
+    return order;
+}
+
+float GameMath::fnDegreeOfPointInPoint(qm::Vec2 p, qm::Vec2 q) {
+    const double radians = std::atan2(static_cast<double>(p.y - q.y), static_cast<double>(p.x - q.x));
+    return static_cast<float>(radians * (-180.0 / 3.1415) + 180.0);
+}
