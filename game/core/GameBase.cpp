@@ -1,0 +1,375 @@
+#include "game/core/GameBase.h"
+
+#include <algorithm>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "game/board/GamePlayMerge.h"
+#include "game/hud/GameUIMgr.h"
+#include "game/platform/GameADSMgr.h"
+#include "game/platform/GameNativeBridge.h"
+#include "game/player/GameUserData.h"
+#include "game/popups/GamePopupMgr.h"
+#include "game/tables/GameData.h"
+#include "game/toolkit/GameCommonActionMgr.h"
+#include "game/toolkit/GameMath.h"
+#include "game/toolkit/GameSound.h"
+#include "game/tutorial/GameTutorialMgr.h"
+
+namespace {
+
+qm::RefPtr<GameBase>& shared() {
+    static qm::RefPtr<GameBase> instance;
+    return instance;
+}
+
+constexpr float kNotActionTimerCap = 5.0f;
+constexpr float kOneHourLaterCoolTime = 120.0f;
+constexpr int kDailyReminderDays = 7;
+constexpr int kReminderHour = 12;
+constexpr int kReminderTitleText = 656;
+constexpr int kReminderFirstText = 657;
+constexpr int kReminderTextCount = 4;
+constexpr int kBoardZOrder = 500;
+
+// A seconds timer that counts down to exactly 0 and stays there; negative values are left alone.
+void countDownToZero(float& timer, float dt) {
+    if (timer > 0.0f) {
+        timer = std::max(0.0f, timer - dt);
+    }
+}
+
+// A buff timer: above 0 it runs down by dt; at 0 or below it settles at 0.
+void runDownBuff(float& timer, float dt) {
+    if (timer > 0.0f) {
+        timer -= dt;
+    } else {
+        timer = 0.0f;
+    }
+}
+
+// A frame countdown: true on the frame it goes from 1 to 0.
+bool frameCountDownEnds(int& frames) {
+    if (frames > 1) {
+        --frames;
+        return false;
+    }
+    if (frames == 1) {
+        frames = 0;
+        return true;
+    }
+    return false;
+}
+
+bool tutorialFinished() {
+    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+}  // namespace
+
+GameBase* GameBase::getShareGameBase() {
+    if (!shared()) {
+        shared() = qm::make<GameBase>();
+    }
+    return shared().get();
+}
+
+void GameBase::destroyShareGameBase() {
+    qm::RefPtr<GameBase> root = std::move(shared());
+    if (!root) {
+        return;
+    }
+    root->unschedule("fnCycle");
+    auto& dispatcher = qm::Director::getInstance().getEventDispatcher();
+    dispatcher.removeListener(root->touchListener_);
+    dispatcher.removeListener(root->keyListener_);
+    if (root->board_) {
+        root->board_->removeFromParentAndCleanup(true);
+        root->board_.reset();
+    }
+    GameTutorialMgr::destroyShareGameTutorialMgr();
+    GamePopupMgr::destroyShareGamePopupMgr();
+    GameUIMgr::destroyShareGameUIMgr();
+    GameCommonActionMgr::destroyShareGameCommonActionMgr();
+    GameData::fnClassDestroy();
+    GameNativeBridge::destroyShareGameNativeBridge();
+    GameMath::destroyShareGameMath();
+    GameSound::destroyShareGameSound();
+    GameUserData::destroyShareGameUserData();
+    GameADSMgr::destroyShareGameADSMgr();
+    root->removeFromParentAndCleanup(true);
+}
+
+GameBase::GameBase() {
+    schedule([this](float dt) { fnCycle(dt); }, "fnCycle");
+
+    auto& dispatcher = qm::Director::getInstance().getEventDispatcher();
+    touchListener_ = std::make_shared<qm::EventListenerTouchOneByOne>();
+    touchListener_->onTouchBegan = [this](qm::Touch* touch, qm::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    touchListener_->onTouchMoved = [this](qm::Touch* touch, qm::Event* event) { onTouchMoved(touch, event); };
+    touchListener_->onTouchEnded = [this](qm::Touch* touch, qm::Event* event) { onTouchEnded(touch, event); };
+    touchListener_->onTouchCancelled = [this](qm::Touch* touch, qm::Event* event) {
+        onTouchCancelled(touch, event);
+    };
+    dispatcher.addListenerWithSceneGraphPriority(touchListener_, this);
+
+    keyListener_ = std::make_shared<qm::EventListenerKeyboard>();
+    keyListener_->onKeyReleased = [this](qm::KeyCode code, qm::Event* event) { onKeyReleased(code, event); };
+    dispatcher.addListenerWithSceneGraphPriority(keyListener_, this);
+}
+
+GameBase::~GameBase() {
+    unschedule("fnCycle");
+}
+
+void GameBase::fnCycle(float dt) {
+    if (state_ < GAME_STATE_PLAY) {
+        fnChangeState(static_cast<eGAME_STATE>(state_ + 1));
+        return;
+    }
+    if (!firstPlayCycleLogged_) {
+        firstPlayCycleLogged_ = true;
+        qm::log("### first play cycle ###");
+    }
+    if (board_ && board_->fnTitleExist()) {
+        return;
+    }
+
+    GamePopupMgr* popups = GamePopupMgr::getShareGamePopupMgr();
+    if (!tutorialFinished()) {
+        NotActionTimer_ = 0.0f;
+    } else if (!popups->fnIsPopupOpen()) {
+        NotActionTimer_ = std::min(NotActionTimer_ + dt, kNotActionTimerCap);
+    }
+
+    if (board_ && board_->isVisible()) {
+        board_->fnTick(dt);
+    }
+    if (!tutorialFinished()) {
+        GameTutorialMgr::getShareGameTutorialMgr()->fnTick(dt);
+    }
+
+    countDownToZero(RandomBuffBallonViewTime_, dt);
+    countDownToZero(NotificationOneHourLaterCoolTime_, dt);
+    runDownBuff(AutoCreateTimeDecease_, dt);
+    runDownBuff(GiftBoxPersentageUpgrade_, dt);
+
+    // The delayed pet is dropped when the board cannot take it; only an accepted pet is counted.
+    // Counting it for daily mission kind 2 joins here once the mission tables are in GameData.
+    if (frameCountDownEnds(PetCreateCountDown_) && ADSAddPet_ != nullptr && fnBoardPlayable()) {
+        fnOneHourLaterNotificationRule();
+        if (board_->fnAddPet(ADSAddPet_)) {
+            GameUserData::getShareGameUserData()->fnBuyPetCumulativeNumber();
+        }
+    }
+    if (frameCountDownEnds(GooglePopupUpdate_)) {
+        popups->fnGamePopupGooglePlayUpdate();
+    }
+
+    popups->fnTick(dt);
+    GameUIMgr::getShareGameUIMgr()->fnTick(dt);
+    GameADSMgr::getShareGameADSMgr()->fnTick(dt);
+    GameCommonActionMgr::getShareGameCommonActionMgr()->fnTick(dt);
+    GameSound::getShareGameSound()->fnVolumeTick(dt);
+}
+
+void GameBase::fnChangeState(eGAME_STATE state) {
+    if (state == state_) {
+        return;
+    }
+    keyListener_->setEnabled(false);
+    if (state_ == GAME_STATE_PLAY) {
+        if (board_) {
+            board_->removeFromParentAndCleanup(true);
+            board_.reset();
+        }
+        GameUIMgr::getShareGameUIMgr()->fnGameUIMergeDestroy();
+    }
+    state_ = state;
+    keyListener_->setEnabled(true);
+    qm::log("### fnChangeState %d ###", static_cast<int>(state));
+    fnEnterState(state);
+}
+
+void GameBase::fnEnterState(eGAME_STATE state) {
+    switch (state) {
+        case GAME_STATE_BOOT:
+            break;
+        case GAME_STATE_SOUND:
+            GameNativeBridge::getShareGameNativeBridge()->fnPitchSoundLoad();
+            break;
+        case GAME_STATE_DATA:
+            GameData::getShareGameData()->fnReadLanguageData();
+            GameUserData::getShareGameUserData();
+            break;
+        case GAME_STATE_POPUP:
+            GamePopupMgr::getShareGamePopupMgr();
+            break;
+        case GAME_STATE_NOTIFICATION:
+            fnNotificationCancel();
+            fnNotificationSetting();
+            break;
+        case GAME_STATE_PLAY:
+            if (GameUserData::getShareGameUserData()->getBGM()) {
+                GameSound::getShareGameSound()->fnBGMPlay();
+            }
+            if (board_) {
+                board_->removeFromParentAndCleanup(true);
+            }
+            board_ = GamePlayMerge::create();
+            board_->fnInit();
+            addChild(board_.get(), kBoardZOrder);
+            break;
+    }
+}
+
+bool GameBase::fnBoardPlayable() const {
+    return state_ == GAME_STATE_PLAY && board_ && board_->isVisible();
+}
+
+bool GameBase::fnPopupsOwnTouch() const {
+    return board_ && !board_->fnTitleExist() && GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen();
+}
+
+bool GameBase::onTouchBegan(qm::Touch* touch, qm::Event* /*event*/) {
+    if (fnPopupsOwnTouch()) {
+        return true;
+    }
+    if (state_ == GAME_STATE_PLAY) {
+        if (board_ && board_->isVisible()) {
+            board_->fnTouchBegin(touch);
+        }
+        NotActionTimer_ = 0.0f;
+    }
+    return true;
+}
+
+void GameBase::onTouchMoved(qm::Touch* touch, qm::Event* /*event*/) {
+    if (fnPopupsOwnTouch()) {
+        return;
+    }
+    if (state_ == GAME_STATE_PLAY) {
+        if (board_ && board_->isVisible()) {
+            board_->fnTouchMove(touch);
+        }
+        NotActionTimer_ = 0.0f;
+    }
+}
+
+void GameBase::onTouchEnded(qm::Touch* touch, qm::Event* /*event*/) {
+    if (fnPopupsOwnTouch()) {
+        GamePopupMgr::getShareGamePopupMgr()->fnOutSideTocuhClose(touch->getLocation());
+        return;
+    }
+    if (state_ == GAME_STATE_PLAY) {
+        if (board_ && board_->isVisible()) {
+            board_->fnTouchEnd(touch);
+        }
+        NotActionTimer_ = 0.0f;
+    }
+}
+
+void GameBase::onTouchCancelled(qm::Touch* /*touch*/, qm::Event* /*event*/) {}
+
+void GameBase::onKeyReleased(qm::KeyCode code, qm::Event* /*event*/) {
+    if (code == qm::KeyCode::KEY_BACK && board_ && !board_->fnTitleExist()) {
+        GamePopupMgr::getShareGamePopupMgr()->fnBackKey();
+    }
+}
+
+void GameBase::fnOneHourLaterNotificationRule() {
+    if (NotificationOneHourLaterCoolTime_ == 0.0f) {
+        GameNativeBridge::getShareGameNativeBridge()->fnLocalNitificationOneHourLateSettingJNI();
+        NotificationOneHourLaterCoolTime_ = kOneHourLaterCoolTime;
+    }
+}
+
+bool GameBase::fnAddPet(tagPETDATA* pet) {
+    if (!fnBoardPlayable()) {
+        return false;
+    }
+    fnOneHourLaterNotificationRule();
+    return board_->fnAddPet(pet);
+}
+
+void GameBase::fnUpgradePet(qm::Vec2 mapPos, int unused, bool upgrade) {
+    if (fnBoardPlayable()) {
+        board_->fnUpgradePet(mapPos, unused, upgrade);
+    }
+}
+
+void GameBase::fnTileUpgrade() {
+    if (state_ != GAME_STATE_PLAY) {
+        return;
+    }
+    GameUserData::getShareGameUserData()->fnOpenTileNumberUpdate();
+    if (fnBoardPlayable()) {
+        board_->fnOpenTileLoading();
+    }
+}
+
+std::string GameBase::fnGetCoinsPerSecond() {
+    return fnBoardPlayable() ? board_->fnGetCoinsPerSecond() : std::string();
+}
+
+void GameBase::fnChangeBasicPet() {
+    if (fnBoardPlayable()) {
+        board_->fnBasicPetChange();
+    }
+    GameUIMgr::getShareGameUIMgr()->fnBasicPetChange();
+}
+
+void GameBase::fnTutorialSetting() {
+    if (!tutorialFinished() && fnBoardPlayable()) {
+        board_->fnTutorialSetting();
+    }
+}
+
+void GameBase::fnUpdateAsTimePasses(bool showPopup) {
+    if (!tutorialFinished()) {
+        return;
+    }
+    if (ADSViewPass_ != 0) {
+        ADSViewPass_ = 0;
+        return;
+    }
+    if (fnBoardPlayable()) {
+        board_->fnUpdateAsTimePasses(showPopup);
+    }
+}
+
+bool GameBase::fnTitleCheck() const {
+    return state_ == GAME_STATE_PLAY && board_ && board_->fnTitleExist();
+}
+
+void GameBase::fnNotificationCancel() {
+    GameNativeBridge* bridge = GameNativeBridge::getShareGameNativeBridge();
+    for (int block : {0, 100}) {
+        for (int id = 1; id <= 28; ++id) {
+            bridge->fnLocalNotificationCancelJNI(qm::format("%d", block + id));
+        }
+    }
+}
+
+void GameBase::fnNotificationSetting() {
+    if (!GameUserData::getShareGameUserData()->getNotice()) {
+        return;
+    }
+    const std::int64_t now = qm::Clock::shared().now();
+    const std::tm local = qm::Clock::shared().localTime(now);
+    GameData* data = GameData::getShareGameData();
+    GameNativeBridge* bridge = GameNativeBridge::getShareGameNativeBridge();
+    const std::string title = data->fnFindLanguageByIndex(kReminderTitleText);
+    const int firstDay = local.tm_hour >= kReminderHour ? 1 : 0;
+    for (int day = firstDay; day <= kDailyReminderDays; ++day) {
+        const std::int64_t fireAt = now + std::int64_t{kReminderHour - local.tm_hour} * 3600 -
+                                    std::int64_t{60} * local.tm_min + std::int64_t{day} * 86400;
+        bridge->fnLocalNotificationSettingJNI(
+            title, data->fnFindLanguageByIndex(kReminderFirstText + day % kReminderTextCount),
+            qm::format("%d", day), qm::format("%lld", static_cast<long long>(fireAt)));
+    }
+}

@@ -1,0 +1,222 @@
+#include "game/popups/GamePopupMgr.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "game/core/GameBase.h"
+#include "game/platform/GameADSMgr.h"
+#include "game/popups/GamePopupBase.h"
+#include "game/tutorial/GameTutorialMgr.h"
+
+namespace {
+
+qm::RefPtr<GamePopupMgr>& shared() {
+    static qm::RefPtr<GamePopupMgr> instance;
+    return instance;
+}
+
+constexpr int kPopupMgrZOrder = 2000;
+
+bool tutorialFinished() {
+    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+}  // namespace
+
+GamePopupMgr* GamePopupMgr::getShareGamePopupMgr() {
+    if (!shared()) {
+        shared() = qm::make<GamePopupMgr>();
+        GameBase::getShareGameBase()->addChild(shared().get(), kPopupMgrZOrder);
+    }
+    return shared().get();
+}
+
+void GamePopupMgr::destroyShareGamePopupMgr() {
+    qm::RefPtr<GamePopupMgr> manager = std::move(shared());
+    if (manager) {
+        manager->fnPopupDestroy();
+        manager->removeFromParentAndCleanup(true);
+    }
+}
+
+GamePopupMgr::~GamePopupMgr() {
+    fnPopupDestroy();
+}
+
+GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {
+    const auto slot = slots_.find(number);
+    return slot == slots_.end() ? nullptr : slot->second.get();
+}
+
+GamePopupBase* GamePopupMgr::fnOpenPopup(ePOPUP_NUMBER number) {
+    if (number == POPUP_NONE) {
+        return nullptr;
+    }
+    if (!stack_.empty() && stack_.back() == number) {
+        return nullptr;
+    }
+    GamePopupBase* popup = fnFindPopup(number);
+    if (popup == nullptr) {
+        qm::RefPtr<GamePopupBase> made = GamePopupBase::create();
+        made->setPopupNumber(number);
+        addChild(made.get());
+        popup = made.get();
+        slots_[number] = std::move(made);
+    }
+    if (popup->getCloseAction()) {
+        return nullptr;
+    }
+    popup->setVisible(true);
+    stack_.push_back(number);
+    fnZOrderValue();
+    return popup;
+}
+
+void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
+    if (earnings.empty() || earnings == "0") {
+        return;
+    }
+    fnOpenPopup(POPUP_WELCOME);
+}
+
+void GamePopupMgr::fnGamePopupTutorial() {
+    fnOpenPopup(POPUP_TUTORIAL);
+}
+
+void GamePopupMgr::fnGamePopupExit() {
+    fnOpenPopup(POPUP_EXIT);
+}
+
+void GamePopupMgr::fnEraseFirst(int number) {
+    const auto entry = std::find(stack_.begin(), stack_.end(), number);
+    if (entry != stack_.end()) {
+        stack_.erase(entry);
+    }
+}
+
+void GamePopupMgr::fnClosePopup(int number) {
+    if (stack_.empty()) {
+        return;
+    }
+    if (std::find(stack_.begin(), stack_.end(), number) == stack_.end()) {
+        fnZOrderValue();
+        return;
+    }
+    if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(number)}) {
+        popup->setVisible(false);
+    }
+    fnEraseFirst(number);
+    fnZOrderValue();
+}
+
+void GamePopupMgr::fnReleasePopup(int number, bool skipPendingCheck, bool keepStack) {
+    if (number == POPUP_NONE) {
+        return;
+    }
+    if (!skipPendingCheck && GameADSMgr::getShareGameADSMgr()->getPopupNumber() == number) {
+        return;
+    }
+    if (!keepStack) {
+        std::erase(stack_, number);
+    }
+    const auto slot = slots_.find(number);
+    if (slot == slots_.end()) {
+        return;
+    }
+    // The popup may be the caller (its own hide step); keep it alive until the call unwinds.
+    const qm::RefPtr<GamePopupBase> popup = std::move(slot->second);
+    slots_.erase(slot);
+    popup->removeFromParentAndCleanup(true);
+}
+
+void GamePopupMgr::fnZOrderValue() {
+    const std::size_t top = stack_.size() - 1;
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+        if (GamePopupBase* popup = fnFindPopup(stack_[i])) {
+            popup->setLocalZOrder(static_cast<int>(i));
+            popup->setTouchEnabled(i == top);
+        }
+    }
+}
+
+bool GamePopupMgr::fnBackKey() {
+    if (!tutorialFinished()) {
+        return false;
+    }
+    if (stack_.empty()) {
+        fnGamePopupExit();
+        return false;
+    }
+    const int top = stack_.back();
+    if (top == POPUP_ANIMAL_UPGRADE || top == POPUP_RANDOM_BUFF) {
+        // These two close through their own close buttons, which come with the popups themselves.
+        return true;
+    }
+    if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(top)}) {
+        popup->setVisible(false);
+    }
+    stack_.pop_back();
+    fnZOrderValue();
+    return true;
+}
+
+void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
+    if (stack_.empty()) {
+        return;
+    }
+    if (stack_.back() == POPUP_CLOSER_LOOK) {
+        if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(POPUP_CLOSER_LOOK)}) {
+            popup->setVisible(false);
+        }
+        fnEraseFirst(POPUP_CLOSER_LOOK);
+    }
+    fnZOrderValue();
+}
+
+void GamePopupMgr::fnTick(float /*dt*/) {}
+
+void GamePopupMgr::fnGamePopupGooglePlayUpdate() {}
+
+void GamePopupMgr::fnCompleteWatchRewardADS(int number) {
+    GamePopupBase* popup = fnFindPopup(number);
+    if (number == POPUP_ANIMAL_UPGRADE) {
+        if (popup != nullptr) {
+            popup->fnCompleteWatchRewardADS();
+        }
+        return;
+    }
+    if (popup != nullptr) {
+        popup->fnCompleteWatchRewardADS();
+    }
+    fnClosePopup(number);
+}
+
+void GamePopupMgr::fnPopupDestroy() {
+    for (auto& [number, popup] : slots_) {
+        popup->removeFromParentAndCleanup(true);
+    }
+    slots_.clear();
+    stack_.clear();
+}
+
+void GamePopupMgr::fnAllClosePopup() {
+    if (!tutorialFinished()) {
+        return;
+    }
+    qm::log("### all close popup count = %d ###", static_cast<int>(stack_.size()));
+    while (!stack_.empty()) {
+        const int bottom = stack_.front();
+        if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(bottom)}) {
+            popup->setVisible(false);
+        }
+        stack_.erase(stack_.begin());
+    }
+}
+
+void GamePopupMgr::fnCurtainUse(bool hide) {
+    for (auto& [number, popup] : slots_) {
+        if (popup->isVisible()) {
+            popup->fnCurtainVisible(!hide);
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+
+class GamePopupBase;
+
+enum ePOPUP_NUMBER {
+    POPUP_NONE = 0,
+    POPUP_ANIMAL_SHOP = 1,
+    POPUP_ENCYCLOPEDIA = 2,
+    POPUP_ANIMAL_UPGRADE = 3,
+    POPUP_NEW_PET_OPEN = 4,
+    POPUP_LEVEL_UP = 5,
+    POPUP_ADD_FIELD = 7,
+    POPUP_FIELD_FULL = 8,
+    POPUP_OPTION = 9,
+    POPUP_GOOGLE_PLAY = 10,
+    POPUP_WELCOME = 11,
+    POPUP_MISSION = 13,
+    POPUP_TUTORIAL = 14,
+    POPUP_RANDOM_BUFF = 15,
+    POPUP_ACTIVE_RANDOM_BUFF = 16,
+    POPUP_CLOSER_LOOK = 17,
+    POPUP_EXIT = 18,
+};
+
+enum eMISSION_OPEN_TYPE {
+    MISSION_OPEN_DAILY = 1,
+    MISSION_OPEN_ACHIEVEMENT = 2,
+};
+
+// Keeps the open popups in a stack of popup numbers (bottom first), one live popup per number, gives
+// input to the top one only, and routes the back key, outside touches and reward grants.
+class GamePopupMgr : public qm::Layer {
+public:
+    static GamePopupMgr* getShareGamePopupMgr();
+    static void destroyShareGamePopupMgr();
+
+    // The stack of open popup numbers, bottom first; a popup is open while it is not empty.
+    const std::vector<int>& getPopupStack() const { return stack_; }
+    bool fnIsPopupOpen() const { return !stack_.empty(); }
+    // The live popup of a number, or null.
+    GamePopupBase* fnFindPopup(int number) const;
+
+    // The opening steps every opener follows. Popups whose own content is not built yet open as a
+    // plain popup without a body. Returns the popup when it was opened.
+    GamePopupBase* fnOpenPopup(ePOPUP_NUMBER number);
+    void fnGamePopupWelcome(const std::string& earnings);
+    void fnGamePopupTutorial();
+    void fnGamePopupExit();
+
+    void fnClosePopup(int number);
+    void fnReleasePopup(int number, bool skipPendingCheck, bool keepStack);
+    void fnZOrderValue();
+    bool fnBackKey();
+    void fnOutSideTocuhClose(qm::Vec2 point);
+    void fnTick(float dt);
+    void fnGamePopupGooglePlayUpdate();
+    void fnCompleteWatchRewardADS(int number);
+    void fnPopupDestroy();
+    void fnAllClosePopup();
+    void fnCurtainUse(bool hide);
+
+protected:
+    GamePopupMgr() = default;
+    ~GamePopupMgr() override;
+
+private:
+    template <class T, class... Args>
+    friend qm::RefPtr<T> qm::make(Args&&... args);
+
+    void fnEraseFirst(int number);
+
+    std::vector<int> stack_;
+    std::map<int, qm::RefPtr<GamePopupBase>> slots_;
+};

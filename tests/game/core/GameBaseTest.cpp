@@ -1,0 +1,415 @@
+#include "game/core/GameBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/board/GamePlayMerge.h"
+#include "game/popups/GamePopupMgr.h"
+#include "game/tables/GameData.h"
+#include "game/tutorial/GameTutorialMgr.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using qm::test::GameHarness;
+using qm::test::HarnessOptions;
+
+HarnessOptions returningPlayer() {
+    HarnessOptions options;
+    options.presetStore = [](qm::SettingsStore& store) { store.setIntegerForKey("Tutorial", 10000); };
+    return options;
+}
+
+std::string textArg(const qm::JavaCall& call, std::size_t index) {
+    return std::get<std::string>(call.args.at(index));
+}
+
+std::vector<std::string> firstArgs(const std::vector<qm::JavaCall>& calls) {
+    std::vector<std::string> args;
+    for (const qm::JavaCall& call : calls) {
+        args.push_back(textArg(call, 0));
+    }
+    return args;
+}
+
+qm::Node* childWithZOrder(qm::Node& parent, int z) {
+    for (qm::Node* child : parent.getChildren()) {
+        if (child->getLocalZOrder() == z) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The boot: five frames, one state each, then play cycles.
+TEST(GameBaseBootTest, EachOfTheFiveBootFramesEntersOneStateWithItsAction) {
+    GameHarness harness;
+    harness.launch();
+    EXPECT_TRUE(qm::Log::contains("### mainscene.cpp ###"));
+    GameBase& root = harness.root();
+    ASSERT_EQ(root.getParent(), qm::Director::getInstance().getRunningScene());
+    EXPECT_EQ(root.getGameState(), GAME_STATE_BOOT);
+
+    harness.step();
+    EXPECT_EQ(root.getGameState(), GAME_STATE_SOUND);
+    EXPECT_EQ(harness.hostCalls("fnSoundLoadJNI").size(), 1u);
+    EXPECT_FALSE(harness.store().hasKey("UserFirstSetting"));
+
+    harness.step();
+    EXPECT_EQ(root.getGameState(), GAME_STATE_DATA);
+    EXPECT_TRUE(harness.store().getBoolForKey("UserFirstSetting"));
+    EXPECT_FALSE(GameData::getShareGameData()->fnFindLanguageByIndex(656).empty());
+    EXPECT_EQ(childWithZOrder(root, 2000), nullptr);
+
+    harness.step();
+    EXPECT_EQ(root.getGameState(), GAME_STATE_POPUP);
+    EXPECT_EQ(childWithZOrder(root, 2000), GamePopupMgr::getShareGamePopupMgr());
+    EXPECT_TRUE(harness.hostCalls("fnNotificationCancelJNI").empty());
+
+    harness.step();
+    EXPECT_EQ(root.getGameState(), GAME_STATE_NOTIFICATION);
+    EXPECT_EQ(harness.hostCalls("fnNotificationCancelJNI").size(), 56u);
+    EXPECT_EQ(harness.hostCalls("fnNotificationSettingJNI").size(), 8u);
+    EXPECT_EQ(root.getGamePlayMerge(), nullptr);
+
+    harness.step();
+    EXPECT_EQ(root.getGameState(), GAME_STATE_PLAY);
+    ASSERT_NE(root.getGamePlayMerge(), nullptr);
+    EXPECT_EQ(root.getGamePlayMerge()->getParent(), &root);
+    EXPECT_EQ(root.getGamePlayMerge()->getLocalZOrder(), 500);
+    EXPECT_TRUE(root.fnTitleCheck());
+    const auto music = harness.audio().callsOf(qm::AudioOp::PlayBackgroundMusic);
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0].path, "sound/BGM.ogg");
+    EXPECT_TRUE(music[0].loop);
+
+    for (int state = 1; state <= 5; ++state) {
+        EXPECT_TRUE(qm::Log::contains(qm::format("### fnChangeState %d ###", state))) << state;
+    }
+    EXPECT_FALSE(qm::Log::contains("### first play cycle ###"));
+    harness.step();
+    EXPECT_TRUE(qm::Log::contains("### first play cycle ###"));
+    EXPECT_EQ(root.getGameState(), GAME_STATE_PLAY);
+}
+
+TEST(GameBaseBootTest, MusicSwitchedOffStaysSilent) {
+    HarnessOptions options;
+    options.presetStore = [](qm::SettingsStore& store) {
+        store.setBoolForKey("UserFirstSetting", true);
+        store.setBoolForKey("BGM", false);
+    };
+    GameHarness harness(options);
+    harness.bootToTitle();
+    EXPECT_EQ(harness.root().getGameState(), GAME_STATE_PLAY);
+    EXPECT_TRUE(harness.audio().callsOf(qm::AudioOp::PlayBackgroundMusic).empty());
+}
+
+TEST(GameBaseBootTest, TheTitleHoldsEveryTimerOfTheCycle) {
+    GameHarness harness(returningPlayer());
+    harness.bootToTitle();
+    GameBase& root = harness.root();
+    root.setPetCreateCountDown(3);
+    root.setGooglePopupUpdate(2);
+    root.setRandomBuffBallonViewTime(0.5f);
+    root.setAutoCreateTimeDecease(0.5f);
+    root.setGiftBoxPersentageUpgrade(0.5f);
+    root.setNotActionTimer(1.0f);
+    const float coolTime = root.getNotificationOneHourLaterCoolTime();
+
+    harness.step(60);
+    EXPECT_TRUE(root.fnTitleCheck());
+    EXPECT_EQ(root.getPetCreateCountDown(), 3);
+    EXPECT_EQ(root.getGooglePopupUpdate(), 2);
+    EXPECT_FLOAT_EQ(root.getRandomBuffBallonViewTime(), 0.5f);
+    EXPECT_FLOAT_EQ(root.getAutoCreateTimeDecease(), 0.5f);
+    EXPECT_FLOAT_EQ(root.getGiftBoxPersentageUpgrade(), 0.5f);
+    EXPECT_FLOAT_EQ(root.getNotActionTimer(), 1.0f);
+    EXPECT_FLOAT_EQ(root.getNotificationOneHourLaterCoolTime(), coolTime);
+
+    harness.leaveTitle();
+    harness.step(60);
+    EXPECT_EQ(root.getPetCreateCountDown(), 0);
+    EXPECT_EQ(root.getGooglePopupUpdate(), 0);
+    EXPECT_FLOAT_EQ(root.getRandomBuffBallonViewTime(), 0.0f);
+    EXPECT_FLOAT_EQ(root.getAutoCreateTimeDecease(), 0.0f);
+    EXPECT_LT(root.getNotificationOneHourLaterCoolTime(), coolTime);
+}
+
+TEST(GameBaseBootTest, TheTitleLeavesByItselfAfterItsDelay) {
+    GameHarness harness(returningPlayer());
+    harness.bootToTitle();
+    // 3.9375 s is 236.25 frames; the record is freed 0.4 s (24 frames) after the fade began.
+    harness.step(236);
+    EXPECT_TRUE(harness.root().fnTitleCheck());
+    harness.step(1 + 20);
+    EXPECT_TRUE(harness.root().fnTitleCheck());
+    EXPECT_TRUE(harness.store().hasKey("SaveTime"));
+    harness.step(6);
+    EXPECT_FALSE(harness.root().fnTitleCheck());
+}
+
+// The cycle after the title.
+class GameBaseCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { harness.bootToPlay(); }
+
+    GameBase& root() { return harness.root(); }
+    tagPETDATA* basicPet() { return GameData::getShareGameData()->fnFindPetDataAtIndex(PET_NUMBER_BASIC); }
+
+    GameHarness harness{returningPlayer()};
+};
+
+TEST_F(GameBaseCycleTest, TheIdleTimerGrowsToFiveOnlyWithoutPopupAfterTheTutorial) {
+    harness.step(60);
+    EXPECT_NEAR(root().getNotActionTimer(), 1.0f, 1e-3);
+    harness.step(300);
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 5.0f);
+
+    root().setNotActionTimer(2.0f);
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_OPTION);
+    harness.step(30);
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 2.0f);
+
+    GameTutorialMgr::getShareGameTutorialMgr()->setTutorialNum(TUTORIAL_STEP_4);
+    harness.step();
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 0.0f);
+}
+
+TEST_F(GameBaseCycleTest, SecondTimersStopAtZeroAndBuffTimersSettleThere) {
+    struct Case {
+        float start;
+        float afterOneFrame;
+        float afterTwoFrames;
+    };
+    const float dt = 1.0f / 60.0f;
+    // A countdown stops at exactly 0; a negative one is left alone.
+    for (const Case& c :
+         {Case{0.01f, 0.0f, 0.0f}, Case{1.0f, 1.0f - dt, 1.0f - 2 * dt}, Case{-1.0f, -1.0f, -1.0f}}) {
+        root().setRandomBuffBallonViewTime(c.start);
+        root().setNotificationOneHourLaterCoolTime(c.start);
+        harness.step();
+        EXPECT_FLOAT_EQ(root().getRandomBuffBallonViewTime(), c.afterOneFrame) << c.start;
+        EXPECT_FLOAT_EQ(root().getNotificationOneHourLaterCoolTime(), c.afterOneFrame) << c.start;
+        harness.step();
+        EXPECT_FLOAT_EQ(root().getRandomBuffBallonViewTime(), c.afterTwoFrames) << c.start;
+    }
+    // A buff timer may dip below 0 for one frame; the next frame sets it to 0, negatives included.
+    for (const Case& c : {Case{0.01f, 0.01f - dt, 0.0f}, Case{-3.0f, 0.0f, 0.0f}}) {
+        root().setAutoCreateTimeDecease(c.start);
+        root().setGiftBoxPersentageUpgrade(c.start);
+        harness.step();
+        EXPECT_FLOAT_EQ(root().getAutoCreateTimeDecease(), c.afterOneFrame) << c.start;
+        EXPECT_FLOAT_EQ(root().getGiftBoxPersentageUpgrade(), c.afterOneFrame) << c.start;
+        harness.step();
+        EXPECT_FLOAT_EQ(root().getAutoCreateTimeDecease(), c.afterTwoFrames) << c.start;
+    }
+}
+
+TEST_F(GameBaseCycleTest, TheDelayedPetComesOnTheCountedFrameAndMovesNoCounterWhenRefused) {
+    for (int countDown : {3, 1}) {
+        harness.host().clearRecords();
+        root().setADSAddPet(basicPet());
+        root().setNotificationOneHourLaterCoolTime(0.0f);
+        root().setPetCreateCountDown(countDown);
+        harness.step(countDown - 1);
+        EXPECT_EQ(root().getPetCreateCountDown(), 1) << countDown;
+        EXPECT_TRUE(harness.hostCalls("fnNotificationOneHourSetting").empty()) << countDown;
+
+        harness.step();
+        EXPECT_EQ(root().getPetCreateCountDown(), 0);
+        EXPECT_EQ(harness.hostCalls("fnNotificationOneHourSetting").size(), 1u) << countDown;
+        EXPECT_FLOAT_EQ(root().getNotificationOneHourLaterCoolTime(), 120.0f);
+        // The board refused the pet: nothing is counted and ADSAddPet is kept.
+        EXPECT_EQ(harness.store().getIntegerForKey("BuyPetCumulativeNumber"), 0);
+        EXPECT_EQ(root().getADSAddPet(), basicPet());
+    }
+}
+
+TEST_F(GameBaseCycleTest, TheDelayedPetNeedsAPetRow) {
+    root().setNotificationOneHourLaterCoolTime(0.0f);
+    root().setPetCreateCountDown(1);
+    harness.step();
+    EXPECT_EQ(root().getPetCreateCountDown(), 0);
+    EXPECT_TRUE(harness.hostCalls("fnNotificationOneHourSetting").empty());
+}
+
+TEST_F(GameBaseCycleTest, ThePlayGamesRefreshCountsFiveFrames) {
+    root().setGooglePopupUpdate(5);
+    harness.step(4);
+    EXPECT_EQ(root().getGooglePopupUpdate(), 1);
+    harness.step();
+    EXPECT_EQ(root().getGooglePopupUpdate(), 0);
+    harness.step();
+    EXPECT_EQ(root().getGooglePopupUpdate(), 0);
+}
+
+TEST_F(GameBaseCycleTest, TheOneHourReminderWaitsForItsCoolTime) {
+    root().setNotificationOneHourLaterCoolTime(30.0f);
+    EXPECT_FALSE(root().fnAddPet(basicPet()));
+    EXPECT_TRUE(harness.hostCalls("fnNotificationOneHourSetting").empty());
+
+    root().setNotificationOneHourLaterCoolTime(0.0f);
+    EXPECT_FALSE(root().fnAddPet(basicPet()));
+    EXPECT_FALSE(root().fnAddPet(basicPet()));
+    const auto reminders = harness.hostCalls("fnNotificationOneHourSetting");
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(textArg(reminders[0], 0), GameData::getShareGameData()->fnFindLanguageByIndex(656));
+    EXPECT_EQ(textArg(reminders[0], 2), "499");
+}
+
+TEST_F(GameBaseCycleTest, TouchesResetTheIdleTimerUnlessAPopupOwnsThem) {
+    const qm::Vec2 point = GameHarness::designToWorld(qm::Vec2(360, 640));
+    root().setNotActionTimer(3.0f);
+    harness.touchBegan(point);
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 0.0f);
+    root().setNotActionTimer(3.0f);
+    harness.touchMoved(point);
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 0.0f);
+    root().setNotActionTimer(3.0f);
+    harness.touchEnded(point);
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 0.0f);
+
+    // With the close-up open the popups own the touch, and its end closes the close-up.
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_CLOSER_LOOK);
+    root().setNotActionTimer(3.0f);
+    harness.touchBegan(point);
+    harness.touchMoved(point);
+    EXPECT_EQ(harness.popupStack(), std::vector<int>{POPUP_CLOSER_LOOK});
+    harness.touchEnded(point);
+    EXPECT_TRUE(harness.popupStack().empty());
+    EXPECT_FLOAT_EQ(root().getNotActionTimer(), 3.0f);
+}
+
+TEST_F(GameBaseCycleTest, BackKeyGoesToThePopups) {
+    harness.backKey();
+    EXPECT_EQ(harness.popupStack(), std::vector<int>{POPUP_EXIT});
+    harness.backKey();
+    EXPECT_TRUE(harness.popupStack().empty());
+}
+
+TEST(GameBaseInputTest, UnderTheTitleTheBackKeyIsIgnoredAndTouchesAreNotThePopups) {
+    GameHarness harness(returningPlayer());
+    harness.bootToTitle();
+    harness.backKey();
+    EXPECT_TRUE(harness.popupStack().empty());
+
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_CLOSER_LOOK);
+    harness.root().setNotActionTimer(3.0f);
+    harness.tap(GameHarness::designToWorld(qm::Vec2(360, 640)));
+    EXPECT_EQ(harness.popupStack(), std::vector<int>{POPUP_CLOSER_LOOK});
+    EXPECT_FLOAT_EQ(harness.root().getNotActionTimer(), 0.0f);
+}
+
+TEST(GameBaseInputTest, TouchesBeforeThePlayStateReachNothing) {
+    GameHarness harness;
+    harness.launch();
+    harness.step(2);
+    harness.root().setNotActionTimer(3.0f);
+    harness.tap(GameHarness::designToWorld(qm::Vec2(360, 640)));
+    harness.backKey();
+    EXPECT_FLOAT_EQ(harness.root().getNotActionTimer(), 3.0f);
+}
+
+TEST(GameBaseForwardingTest, ForwardersAnswerNotDoneOutsideThePlayState) {
+    GameHarness harness(returningPlayer());
+    harness.launch();
+    harness.step(4);
+    GameBase& root = harness.root();
+    EXPECT_FALSE(root.fnAddPet(GameData::getShareGameData()->fnFindPetDataAtIndex(PET_NUMBER_BASIC)));
+    EXPECT_EQ(root.fnGetCoinsPerSecond(), "");
+    EXPECT_FALSE(root.fnTitleCheck());
+    const int openTiles = harness.store().getIntegerForKey("OpenTileNumber");
+    root.fnTileUpgrade();
+    EXPECT_EQ(harness.store().getIntegerForKey("OpenTileNumber"), openTiles);
+
+    harness.step();
+    EXPECT_EQ(root.fnGetCoinsPerSecond(), "0");
+    root.fnTileUpgrade();
+    EXPECT_EQ(harness.store().getIntegerForKey("OpenTileNumber"), openTiles + 1);
+    root.getGamePlayMerge()->setVisible(false);
+    EXPECT_EQ(root.fnGetCoinsPerSecond(), "");
+}
+
+// Local notifications.
+struct ReminderCase {
+    int hour;
+    int minute;
+    int firstDay;
+};
+
+class GameBaseReminderTest : public ::testing::TestWithParam<ReminderCase> {};
+
+TEST_P(GameBaseReminderTest, DailyRemindersFireAtNoonOfTheComingDays) {
+    const ReminderCase c = GetParam();
+    HarnessOptions options;
+    const std::int64_t midnight = 1709596800;  // 2024-03-05 00:00:00 UTC
+    options.startTime = midnight + c.hour * 3600 + c.minute * 60 + 17;
+    GameHarness harness(options);
+    harness.launch();
+    harness.step(4);
+
+    const auto reminders = harness.hostCalls("fnNotificationSettingJNI");
+    ASSERT_EQ(reminders.size(), static_cast<std::size_t>(8 - c.firstDay));
+    GameData* data = GameData::getShareGameData();
+    for (std::size_t i = 0; i < reminders.size(); ++i) {
+        const int day = c.firstDay + static_cast<int>(i);
+        EXPECT_EQ(textArg(reminders[i], 0), data->fnFindLanguageByIndex(656));
+        EXPECT_EQ(textArg(reminders[i], 1), data->fnFindLanguageByIndex(657 + day % 4));
+        EXPECT_EQ(textArg(reminders[i], 2), std::to_string(day));
+        // Noon of that day; the seconds of the current minute carry over.
+        EXPECT_EQ(textArg(reminders[i], 3), std::to_string(midnight + 12 * 3600 + 17 + day * 86400));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mornings, GameBaseReminderTest,
+                         ::testing::Values(ReminderCase{9, 30, 0}, ReminderCase{0, 0, 0},
+                                           ReminderCase{11, 59, 0}, ReminderCase{12, 0, 1},
+                                           ReminderCase{15, 10, 1}));
+
+TEST(GameBaseNotificationTest, RemindersFollowTheNoticeSettingButCancellingSparesDayZeroAndTheHourly) {
+    GameHarness harness;
+    harness.launch();
+    harness.step(4);
+    std::vector<std::string> expected;
+    for (int block : {0, 100}) {
+        for (int id = 1; id <= 28; ++id) {
+            expected.push_back(std::to_string(block + id));
+        }
+    }
+    EXPECT_EQ(firstArgs(harness.hostCalls("fnNotificationCancelJNI")), expected);
+
+    harness.host().clearRecords();
+    harness.root().fnNotificationSetting();
+    EXPECT_EQ(harness.hostCalls("fnNotificationSettingJNI").size(), 8u);
+
+    harness.store().setBoolForKey("Notice", false);
+    harness.restart();
+    harness.launch();
+    harness.step(4);
+    EXPECT_TRUE(harness.hostCalls("fnNotificationSettingJNI").empty());
+    EXPECT_EQ(harness.hostCalls("fnNotificationCancelJNI").size(), 56u);
+}
+
+TEST(GameBaseLifecycleTest, DestroyingTheRootEmptiesTheSceneAndTheNextRootStartsOver) {
+    GameHarness harness(returningPlayer());
+    harness.bootToPlay();
+    qm::Scene* scene = qm::Director::getInstance().getRunningScene();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+
+    GameBase::destroyShareGameBase();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    GameBase* second = GameBase::getShareGameBase();
+    EXPECT_EQ(second->getGameState(), GAME_STATE_BOOT);
+    EXPECT_EQ(second->getGamePlayMerge(), nullptr);
+    EXPECT_FLOAT_EQ(second->getNotificationOneHourLaterCoolTime(), 120.0f);
+    EXPECT_FLOAT_EQ(second->getRandomBuffBallonViewTime(), -1.0f);
+}
+
+}  // namespace
