@@ -140,6 +140,7 @@ void GameBase::fnCycle(float dt) {
     }
 
     GamePopupMgr* popups = GamePopupMgr::getShareGamePopupMgr();
+    fnEnterCycleStage(eCYCLE_STAGE::IdleTimer);
     if (!tutorialFinished()) {
         NotActionTimer_ = 0.0f;
     } else if (!popups->fnIsPopupOpen()) {
@@ -147,12 +148,15 @@ void GameBase::fnCycle(float dt) {
     }
 
     if (board_ && board_->isVisible()) {
+        fnEnterCycleStage(eCYCLE_STAGE::Board);
         board_->fnTick(dt);
     }
     if (!tutorialFinished()) {
+        fnEnterCycleStage(eCYCLE_STAGE::Tutorial);
         GameTutorialMgr::getShareGameTutorialMgr()->fnTick(dt);
     }
 
+    fnEnterCycleStage(eCYCLE_STAGE::Timers);
     countDownToZero(RandomBuffBallonViewTime_, dt);
     countDownToZero(NotificationOneHourLaterCoolTime_, dt);
     runDownBuff(AutoCreateTimeDecease_, dt);
@@ -160,21 +164,34 @@ void GameBase::fnCycle(float dt) {
 
     // The delayed pet is dropped when the board cannot take it; only an accepted pet is counted.
     // Counting it for daily mission kind 2 joins here once the mission tables are in GameData.
+    fnEnterCycleStage(eCYCLE_STAGE::DelayedPet);
     if (frameCountDownEnds(PetCreateCountDown_) && ADSAddPet_ != nullptr && fnBoardPlayable()) {
         fnOneHourLaterNotificationRule();
         if (board_->fnAddPet(ADSAddPet_)) {
             GameUserData::getShareGameUserData()->fnBuyPetCumulativeNumber();
         }
     }
+    fnEnterCycleStage(eCYCLE_STAGE::PlayGamesRefresh);
     if (frameCountDownEnds(GooglePopupUpdate_)) {
         popups->fnGamePopupGooglePlayUpdate();
     }
 
+    fnEnterCycleStage(eCYCLE_STAGE::Popups);
     popups->fnTick(dt);
+    fnEnterCycleStage(eCYCLE_STAGE::Hud);
     GameUIMgr::getShareGameUIMgr()->fnTick(dt);
+    fnEnterCycleStage(eCYCLE_STAGE::Ads);
     GameADSMgr::getShareGameADSMgr()->fnTick(dt);
+    fnEnterCycleStage(eCYCLE_STAGE::CommonActions);
     GameCommonActionMgr::getShareGameCommonActionMgr()->fnTick(dt);
+    fnEnterCycleStage(eCYCLE_STAGE::Sound);
     GameSound::getShareGameSound()->fnVolumeTick(dt);
+}
+
+void GameBase::fnEnterCycleStage(eCYCLE_STAGE stage) const {
+    if (cycleStageObserver_) {
+        cycleStageObserver_(stage);
+    }
 }
 
 void GameBase::fnChangeState(eGAME_STATE state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,21 @@ enum eGAME_STATE {
     GAME_STATE_POPUP = 3,
     GAME_STATE_NOTIFICATION = 4,
     GAME_STATE_PLAY = 5,
+};
+
+// The steps of a play cycle, in the order fnCycle runs them.
+enum class eCYCLE_STAGE {
+    IdleTimer,
+    Board,
+    Tutorial,
+    Timers,
+    DelayedPet,
+    PlayGamesRefresh,
+    Popups,
+    Hud,
+    Ads,
+    CommonActions,
+    Sound,
 };
 
 // The root layer of the running game: walks the boot one state per frame, then owns the board and
@@ -66,6 +82,11 @@ public:
     GamePlayMerge* getGamePlayMerge() const { return board_.get(); }
 
     void fnCycle(float dt);
+    // Called as each stage of a play cycle begins (a stage skipped this frame is not reported);
+    // profilers and tests watch the cycle through it.
+    void setCycleStageObserver(std::function<void(eCYCLE_STAGE)> observer) {
+        cycleStageObserver_ = std::move(observer);
+    }
     void fnChangeState(eGAME_STATE state);
 
     bool onTouchBegan(qm::Touch* touch, qm::Event* event);
@@ -99,6 +120,7 @@ private:
     bool fnPopupsOwnTouch() const;
     void fnOneHourLaterNotificationRule();
     void fnEnterState(eGAME_STATE state);
+    void fnEnterCycleStage(eCYCLE_STAGE stage) const;
 
     eGAME_STATE state_ = GAME_STATE_BOOT;
     qm::RefPtr<GamePlayMerge> board_;
@@ -116,6 +138,7 @@ private:
     float NotificationOneHourLaterCoolTime_ = 120.0f;
 
     bool firstPlayCycleLogged_ = false;
+    std::function<void(eCYCLE_STAGE)> cycleStageObserver_;
     std::shared_ptr<qm::EventListenerTouchOneByOne> touchListener_;
     std::shared_ptr<qm::EventListenerKeyboard> keyListener_;
 };

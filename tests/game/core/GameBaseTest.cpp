@@ -166,6 +166,38 @@ protected:
     GameHarness harness{returningPlayer()};
 };
 
+TEST_F(GameBaseCycleTest, StagesRunInTheirFixedOrder) {
+    using S = eCYCLE_STAGE;
+    struct Case {
+        const char* name;
+        bool tutorialRunning;
+        bool boardVisible;
+        std::vector<S> stages;
+    };
+    const std::vector<S> tail{S::Timers, S::DelayedPet, S::PlayGamesRefresh, S::Popups,
+                              S::Hud,    S::Ads,        S::CommonActions,    S::Sound};
+    const auto with = [&tail](std::vector<S> head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"tutorial finished", false, true, with({S::IdleTimer, S::Board})},
+        {"tutorial running", true, true, with({S::IdleTimer, S::Board, S::Tutorial})},
+        {"board hidden", false, false, with({S::IdleTimer})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTutorialMgr::getShareGameTutorialMgr()->setTutorialNum(c.tutorialRunning ? TUTORIAL_STEP_4
+                                                                                     : TUTORIAL_FINISH);
+        root().getGamePlayMerge()->setVisible(c.boardVisible);
+        std::vector<S> stages;
+        root().setCycleStageObserver([&stages](S stage) { stages.push_back(stage); });
+        harness.step();
+        EXPECT_EQ(stages, c.stages);
+    }
+    root().setCycleStageObserver(nullptr);
+}
+
 TEST_F(GameBaseCycleTest, TheIdleTimerGrowsToFiveOnlyWithoutPopupAfterTheTutorial) {
     harness.step(60);
     EXPECT_NEAR(root().getNotActionTimer(), 1.0f, 1e-3);
