@@ -414,6 +414,10 @@ void Node::collectInSceneOrder(std::vector<Node*>& out) {
     if (!visible_) {
         return;
     }
+    if (drawsOwnChildren()) {
+        out.push_back(this);
+        return;
+    }
     auto it = children_.begin();
     for (; it != children_.end() && (*it)->localZ_ < 0; ++it) {
         (*it)->collectInSceneOrder(out);

@@ -139,6 +139,9 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform);
     // Appends this node and its visible descendants in draw order (see Director::drawOrder).
     void collectInSceneOrder(std::vector<Node*>& out);
+    // True for nodes that draw their children inside their own draw (a clipping node wraps them in
+    // its stencil): the draw order then holds the node but not its descendants.
+    virtual bool drawsOwnChildren() const { return false; }
 
 protected:
     template <class T, class... Args>

@@ -1,0 +1,46 @@
+#include "engine/draw/Image.h"
+
+#include <stb_image.h>
+
+#include <climits>
+
+#include "engine/storage/FileUtils.h"
+
+namespace qm {
+
+bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
+    width_ = height_ = 0;
+    pixels_.clear();
+    error_.clear();
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        error_ = "no data";
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+    if (decoded == nullptr) {
+        const char* reason = stbi_failure_reason();
+        error_ = reason != nullptr ? reason : "cannot decode";
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    pixels_.assign(decoded, decoded + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+    stbi_image_free(decoded);
+    return true;
+}
+
+bool Image::initWithImageFile(const std::string& name) {
+    const auto bytes = FileUtils::shared().getDataFromFile(name);
+    if (!bytes) {
+        width_ = height_ = 0;
+        pixels_.clear();
+        error_ = "missing";
+        return false;
+    }
+    return initWithImageData(bytes->data(), bytes->size());
+}
+
+}  // namespace qm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// A decoded picture: RGBA8 pixels, rows from the top, straight alpha.
+class Image {
+public:
+    // Decodes PNG (or another format the decoder knows) from memory. False, with the reason in
+    // getError(), when the bytes are not a picture.
+    bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // Reads the file through qm::FileUtils (asset-relative or absolute) and decodes it. False when
+    // the file is missing (getError() is "missing") or cannot be decoded.
+    bool initWithImageFile(const std::string& name);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const std::vector<std::uint8_t>& getData() const { return pixels_; }
+    std::vector<std::uint8_t> takeData() { return std::move(pixels_); }
+    const std::string& getError() const { return error_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::string error_;
+};
+
+}  // namespace qm

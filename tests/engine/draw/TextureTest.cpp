@@ -1,0 +1,54 @@
+#include "engine/draw/Image.h"
+#include "engine/draw/Texture2D.h"
+#include "engine/draw/TextureCache.h"
+#include "tests/engine/draw/DrawFixture.h"
+
+namespace qm::test {
+namespace {
+
+using TextureTest = DrawFixture;
+
+TEST_F(TextureTest, RealPngGivesItsSizeAndPixelsAndIsCachedByFullPath) {
+    const std::string full = writePng("a.png", 7, 3);
+    Texture2D* texture = TextureCache::shared().addImage("a.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 7);
+    EXPECT_EQ(texture->getPixelsHigh(), 3);
+    EXPECT_EQ(texture->pixelAt(5, 2), (Color4B{5, 2, 0, 255}));  // rows from the top
+    EXPECT_EQ(texture->getPath(), full);
+    // The relative and the absolute name are one texture.
+    EXPECT_EQ(TextureCache::shared().addImage(full), texture);
+    EXPECT_EQ(TextureCache::shared().getTextureForKey(full), texture);
+    EXPECT_EQ(TextureCache::shared().getTextureCount(), 1u);
+    TextureCache::shared().removeTextureForKey("a.png");
+    EXPECT_EQ(TextureCache::shared().getTextureForKey(full), nullptr);
+}
+
+TEST_F(TextureTest, MissingFileIsNoneWithoutLogAndUndecodableFileIsNoneWithLog) {
+    EXPECT_EQ(TextureCache::shared().addImage("none.png"), nullptr);
+    EXPECT_EQ(TextureCache::shared().addImage(""), nullptr);
+    EXPECT_TRUE(Log::history().empty());
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"text.png", "not a picture"}, {"empty.png", ""}, {"cut.png", std::string("\x89PNG\r\n\x1a\n", 8)}};
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        Log::clearHistory();
+        const std::string full = writeText(c.name, c.bytes);
+        EXPECT_EQ(TextureCache::shared().addImage(c.name), nullptr);
+        EXPECT_TRUE(Log::contains("TextureCache: cannot decode " + full));
+    }
+    EXPECT_EQ(TextureCache::shared().getTextureCount(), 0u);
+}
+
+TEST(Texture2DTest, RejectsPixelsThatDoNotFillTheSize) {
+    EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2), nullptr);
+    EXPECT_EQ(Texture2D::createWithData({}, 0, 0), nullptr);
+    EXPECT_NE(Texture2D::createWithData(std::vector<std::uint8_t>(16), 2, 2), nullptr);
+}
+
+}  // namespace
+}  // namespace qm::test
