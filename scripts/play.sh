@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quillmarsh
-exec build/release/quillmarsh --assets "$PWD/assets" "$@"
+# The game reads the asset pack generated into the build folder (tables, texts, art, fonts).
+cmake --build --preset release -j "$(nproc)" --target quillmarsh qm_assets
+exec build/release/quillmarsh --assets "$PWD/build/release/assets" "$@"

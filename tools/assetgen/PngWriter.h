@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tools/assetgen/Canvas.h"
+
+namespace qm::assetgen {
+
+// PNG bytes of an RGBA canvas with fixed encoder settings, so equal canvases give equal files.
+std::vector<std::uint8_t> encodePng(const Canvas& canvas);
+
+// Writes bytes to a file, creating its folders; false when that fails.
+bool writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
+bool writePng(const std::filesystem::path& path, const Canvas& canvas);
+bool writeText(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace qm::assetgen
