@@ -107,7 +107,7 @@ public:
     Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
     Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
     // The content rectangle in the parent's space.
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
 
     // --- actions and schedules -------------------------------------------------------------------
     // Actions and schedules run whether or not the node is in the running scene; removal with

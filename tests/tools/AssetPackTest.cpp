@@ -22,11 +22,6 @@ namespace {
 
 const fs::path kPack = QM_ASSET_DIR;
 const fs::path kRepoAssets = fs::path(QM_SOURCE_DIR) / "assets";
-#if defined(QM_ASSETGEN_SKELETONS)
-constexpr bool kSkeletonsInPack = true;
-#else
-constexpr bool kSkeletonsInPack = false;
-#endif
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -234,17 +229,9 @@ TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
 TEST_F(AssetPackTest, EveryInventoryNameExists) {
     std::ifstream list(kRepoAssets / "recipes" / "inventory.txt");
     ASSERT_TRUE(list.good());
-    bool skeletons = false;
     int checked = 0;
     for (std::string line; std::getline(list, line);) {
         if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (line == "[skeletons]") {
-            skeletons = true;
-            continue;
-        }
-        if (skeletons && !kSkeletonsInPack) {
             continue;
         }
         ++checked;

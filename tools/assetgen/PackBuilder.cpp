@@ -12,9 +12,7 @@
 
 #include "tools/assetgen/PngWriter.h"
 #include "tools/assetgen/ShelfPacker.h"
-#if defined(QM_ASSETGEN_SKELETONS)
 #include "tools/assetgen/SkeletonPack.h"
-#endif
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -189,11 +187,9 @@ bool PackBuilder::build() {
         !writeSounds()) {
         return false;
     }
-#if defined(QM_ASSETGEN_SKELETONS)
     if (!writeSkeletons(imgRoot_, text_)) {
         return fail("the skeletons could not be written");
     }
-#endif
     return true;
 }
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationStateData.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonData.h"
+
+namespace qm {
+
+// What one slot draws: its region's quad in the space asked for.
+struct SkeletonQuad {
+    std::array<Vec2, 4> positions;  // bottom-left, bottom-right, top-right, top-left
+    std::array<Vec2, 4> uvs;        // texture coordinates of the same corners (v down)
+    Color4B color;                  // slot colour times the node's displayed colour and opacity
+    int page = 0;                   // page of the skeleton's atlas
+    std::string pagePath;
+    const Texture2D* texture = nullptr;  // the page's texture; none while unbound
+};
+
+// A node that poses and plays a skeleton. The skeleton's origin is the node's origin: the content
+// size stays zero, so the anchor point does not move it. The node advances its animations every
+// frame through the scheduler (key "SkeletonAnimation::update"), from creation on and again after
+// it re-enters a scene following a cleanup.
+class SkeletonAnimation : public Node {
+public:
+    // None for null data. The node holds a reference to the data in either case, so shared data
+    // outlives every node made from it; `ownsData` tells whether the node is its only user.
+    static RefPtr<SkeletonAnimation> createWithData(SkeletonData* data, bool ownsData = false);
+    // Reads the atlas and the skeleton (full paths or names under the asset root) for this node
+    // alone; none with a log line when either fails.
+    static RefPtr<SkeletonAnimation> createWithJsonFile(const std::string& json, const std::string& atlas,
+                                                        float scale = 1.0f);
+
+    SkeletonData* getSkeletonData() const { return skeleton_.getData(); }
+    bool ownsSkeletonData() const { return ownsData_; }
+    Skeleton& getSkeleton() { return skeleton_; }
+    const Skeleton& getSkeleton() const { return skeleton_; }
+    AnimationState& getState() { return state_; }
+
+    // Replaces the mix durations; state data made for another skeleton is refused (false, log
+    // line). The tracks start empty again.
+    bool setAnimationStateData(AnimationStateData* stateData);
+    AnimationStateData* getAnimationStateData() const { return state_.getData(); }
+
+    // As AnimationState; the pose follows at once.
+    TrackEntry* setAnimation(int track, const std::string& name, bool loop);
+    TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0.0f);
+    TrackEntry* getCurrent(int track = 0) const { return state_.getCurrent(track); }
+    void clearTracks();
+    void clearTrack(int track);
+    const SkeletonClip* findAnimation(const std::string& name) const;
+
+    // Advances the tracks by dt times the time scale and poses the skeleton.
+    virtual void update(float dt);
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getTimeScale() const { return timeScale_; }
+
+    // World transforms of the bones (node space times bone space); none for an unknown bone.
+    std::optional<AffineTransform> getBoneWorldTransform(const std::string& bone) const;
+    // The slots' region quads as posed now, in the parent's space.
+    Rect getBoundingBox() const override;
+    // The quads of every slot, in slot order, through `transform` (node space to the target space).
+    std::vector<SkeletonQuad> getQuads(const AffineTransform& transform) const;
+
+    void onEnter() override;
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+
+protected:
+    SkeletonAnimation(SkeletonData* data, bool ownsData);
+    template <class T, class... Args>
+    friend RefPtr<T> make(Args&&... args);
+
+private:
+    void scheduleTicks();
+    void pose();
+
+    Skeleton skeleton_;
+    AnimationState state_;
+    bool ownsData_;
+    float timeScale_ = 1.0f;
+};
+
+}  // namespace qm
