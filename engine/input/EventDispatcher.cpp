@@ -23,6 +23,7 @@ struct Registration {
 
 using TouchRegistration = Registration<EventListenerTouchOneByOne>;
 using KeyRegistration = Registration<EventListenerKeyboard>;
+using CustomRegistration = Registration<EventListenerCustom>;
 
 // Position of every drawn node in the running scene's draw order.
 std::unordered_map<const Node*, std::size_t> drawPositions() {
@@ -44,6 +45,7 @@ struct EventDispatcher::Impl {
 
     std::vector<std::shared_ptr<TouchRegistration>> touchListeners;
     std::vector<std::shared_ptr<KeyRegistration>> keyListeners;
+    std::vector<std::shared_ptr<CustomRegistration>> customListeners;
     std::map<int, ActiveTouch> touches;
     std::uint64_t nextOrder = 0;
 
@@ -56,6 +58,15 @@ struct EventDispatcher::Impl {
             }
         }
         std::erase_if(list, [](const auto& r) { return !r->active; });
+    }
+
+    template <class R, class L>
+    void addBound(std::vector<std::shared_ptr<R>>& list, std::shared_ptr<L> listener, Node* node) {
+        if (!listener || node == nullptr ||
+            std::any_of(list.begin(), list.end(), [&](const auto& r) { return r->listener == listener; })) {
+            return;
+        }
+        list.push_back(std::make_shared<R>(R{std::move(listener), node, 0, ++nextOrder}));
     }
 
     void forgetInactiveClaimers() {
@@ -183,13 +194,12 @@ void EventDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<EventLis
 
 void EventDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<EventListenerKeyboard> listener,
                                                         Node* node) {
-    auto& list = impl_->keyListeners;
-    if (!listener || node == nullptr ||
-        std::any_of(list.begin(), list.end(), [&](const auto& r) { return r->listener == listener; })) {
-        return;
-    }
-    list.push_back(
-        std::make_shared<KeyRegistration>(KeyRegistration{std::move(listener), node, 0, ++impl_->nextOrder}));
+    impl_->addBound(impl_->keyListeners, std::move(listener), node);
+}
+
+void EventDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<EventListenerCustom> listener,
+                                                        Node* node) {
+    impl_->addBound(impl_->customListeners, std::move(listener), node);
 }
 
 void EventDispatcher::addListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener,
@@ -208,6 +218,11 @@ void EventDispatcher::removeListener(const std::shared_ptr<EventListenerKeyboard
                                       [&](const KeyRegistration& r) { return r.listener == listener; });
 }
 
+void EventDispatcher::removeListener(const std::shared_ptr<EventListenerCustom>& listener) {
+    Impl::deactivate<CustomRegistration>(impl_->customListeners,
+                                         [&](const CustomRegistration& r) { return r.listener == listener; });
+}
+
 void EventDispatcher::removeListenersForNode(Node* node) {
     if (node == nullptr) {
         return;
@@ -216,12 +231,16 @@ void EventDispatcher::removeListenersForNode(Node* node) {
                                         [node](const TouchRegistration& r) { return r.node == node; });
     Impl::deactivate<KeyRegistration>(impl_->keyListeners,
                                       [node](const KeyRegistration& r) { return r.node == node; });
+    Impl::deactivate<CustomRegistration>(impl_->customListeners,
+                                         [node](const CustomRegistration& r) { return r.node == node; });
     impl_->forgetInactiveClaimers();
 }
 
 void EventDispatcher::removeAllListeners() {
     Impl::deactivate<TouchRegistration>(impl_->touchListeners, [](const TouchRegistration&) { return true; });
     Impl::deactivate<KeyRegistration>(impl_->keyListeners, [](const KeyRegistration&) { return true; });
+    Impl::deactivate<CustomRegistration>(impl_->customListeners,
+                                         [](const CustomRegistration&) { return true; });
     impl_->touches.clear();
 }
 
@@ -249,6 +268,23 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
         }
         Event event;
         callback(code, &event);
+        if (event.isStopped()) {
+            break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
+    const auto listeners = impl_->customListeners;
+    EventCustom event(name, userData);
+    for (const auto& r : listeners) {
+        if (!r->active || !r->listener->isEnabled() || r->listener->getEventName() != name) {
+            continue;
+        }
+        const auto callback = r->listener->getCallback();
+        if (callback) {
+            callback(&event);
+        }
         if (event.isStopped()) {
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/input/Touch.h"
@@ -52,13 +53,43 @@ private:
     bool stopped_ = false;
 };
 
+// An engine notice by name (the rendering context was made anew, say), with optional data.
+class EventCustom : public Event {
+public:
+    explicit EventCustom(std::string name, void* userData = nullptr)
+        : name_(std::move(name)), userData_(userData) {}
+    const std::string& getEventName() const { return name_; }
+    void* getUserData() const { return userData_; }
+
+private:
+    std::string name_;
+    void* userData_;
+};
+
+class EventListenerCustom {
+public:
+    EventListenerCustom(std::string eventName, std::function<void(EventCustom*)> callback)
+        : eventName_(std::move(eventName)), callback_(std::move(callback)) {}
+    const std::string& getEventName() const { return eventName_; }
+    const std::function<void(EventCustom*)>& getCallback() const { return callback_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+private:
+    std::string eventName_;
+    std::function<void(EventCustom*)> callback_;
+    bool enabled_ = true;
+};
+
 // Delivers touches and keys. Listeners bound to a node with scene-graph priority are offered events
 // top-most first (reverse draw order; several on one node: the latest added first); only listeners
 // whose node is running and visible (with all its ancestors) take part. Fixed-priority listeners
 // come before (negative) or after (zero or positive) them, lower priorities first. Keyboard
 // listeners hear keys while their node is running, the latest added first. Listeners added during a
 // dispatch first hear the next event; removed ones hear nothing more. Adding a listener that is
-// already registered does nothing.
+// already registered does nothing. Custom listeners hear their event by name, in the order added,
+// whether or not their node is on screen: a notice such as a new rendering context concerns nodes
+// off the scene as much as those on it.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -71,6 +102,8 @@ public:
     void addListenerWithFixedPriority(std::shared_ptr<EventListenerTouchOneByOne> listener, int priority);
     void removeListener(const std::shared_ptr<EventListenerTouchOneByOne>& listener);
     void removeListener(const std::shared_ptr<EventListenerKeyboard>& listener);
+    void addListenerWithSceneGraphPriority(std::shared_ptr<EventListenerCustom> listener, Node* node);
+    void removeListener(const std::shared_ptr<EventListenerCustom>& listener);
     // Drops every listener bound to the node (done when the node is destroyed).
     void removeListenersForNode(Node* node);
     void removeAllListeners();
@@ -79,6 +112,7 @@ public:
     // began with an id still active cancels the old touch first.
     void dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint);
     void dispatchKey(KeyCode code, bool pressed);
+    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
 
 private:
     struct Impl;

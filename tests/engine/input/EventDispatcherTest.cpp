@@ -216,5 +216,34 @@ TEST_F(EventDispatcherTest, KeysGoToEnabledListenersOfRunningNodes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"first released back"}));
 }
 
+TEST_F(EventDispatcherTest, CustomEventsReachListenersOfTheirNameOnOrOffTheScene) {
+    RefPtr<Node> onScene = attached();
+    RefPtr<Node> offScene = Node::create();
+    std::vector<std::string> heard;
+    auto customListener = [&heard](const std::string& event, const std::string& label) {
+        return std::make_shared<EventListenerCustom>(event, [&heard, label](EventCustom* e) {
+            heard.push_back(label + " " + e->getEventName() + (e->getUserData() != nullptr ? " data" : ""));
+        });
+    };
+    auto first = customListener("renewed", "first");
+    auto off = customListener("renewed", "off");
+    off->setEnabled(false);
+    dispatcher().addListenerWithSceneGraphPriority(first, onScene.get());
+    dispatcher().addListenerWithSceneGraphPriority(customListener("renewed", "offscreen"), offScene.get());
+    dispatcher().addListenerWithSceneGraphPriority(customListener("other", "other"), onScene.get());
+    dispatcher().addListenerWithSceneGraphPriority(off, onScene.get());
+
+    int data = 0;
+    dispatcher().dispatchCustomEvent("renewed", &data);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first renewed data", "offscreen renewed data"}));
+
+    heard.clear();
+    dispatcher().removeListener(first);
+    dispatcher().removeListenersForNode(offScene.get());
+    dispatcher().dispatchCustomEvent("renewed");
+    dispatcher().dispatchCustomEvent("other");
+    EXPECT_EQ(heard, (std::vector<std::string>{"other other"}));
+}
+
 }  // namespace
 }  // namespace qm::test
