@@ -14,6 +14,7 @@
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameCommonActionMgr.h"
+#include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSound.h"
 #include "game/tutorial/GameTutorialMgr.h"
@@ -93,6 +94,7 @@ void GameBase::destroyShareGameBase() {
     GamePopupMgr::destroyShareGamePopupMgr();
     GameUIMgr::destroyShareGameUIMgr();
     GameCommonActionMgr::destroyShareGameCommonActionMgr();
+    GameImageMgr::destroyShareGameImageMgr();
     GameData::fnClassDestroy();
     GameNativeBridge::destroyShareGameNativeBridge();
     GameMath::destroyShareGameMath();
