@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   libsqlite3-dev libstb-dev libpugixml-dev nlohmann-json3-dev libfreetype-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core fonts-nanum
   openjdk-17-jdk-headless

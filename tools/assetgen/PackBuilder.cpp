@@ -13,6 +13,8 @@
 #include "tools/assetgen/PngWriter.h"
 #include "tools/assetgen/ShelfPacker.h"
 #include "tools/assetgen/SkeletonPack.h"
+#include "tools/assetgen/SoundEncoder.h"
+#include "tools/assetgen/SoundSynth.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -576,8 +578,58 @@ bool PackBuilder::writeParticles() {
 }
 
 bool PackBuilder::writeSounds() {
-    // The sound/ folder: effects and music will be synthesised here from recipes/sounds.json once
-    // those recipes exist; until then the pack has no sound/ folder and the game plays nothing.
+    json doc;
+    if (!readJson(recipes_ / "sounds.json", doc)) {
+        return false;
+    }
+    const auto sounds = doc.find("sounds");
+    const auto rate = doc.find("sampleRate");
+    const auto quality = doc.find("quality");
+    if (sounds == doc.end() || !sounds->is_array() || sounds->empty() || rate == doc.end() ||
+        !rate->is_number_integer() || quality == doc.end() || !quality->is_number()) {
+        return fail("sounds.json needs \"sampleRate\" (an integer), \"quality\" and a list of \"sounds\"");
+    }
+    const int sampleRate = rate->get<int>();
+    if (sampleRate < 8000 || sampleRate > 48000) {
+        return fail("sounds.json: \"sampleRate\" must be 8000 to 48000");
+    }
+    const SoundSynth synth(sampleRate);
+    std::set<std::string> seen;
+    for (const auto& sound : *sounds) {
+        const std::string file = sound.is_object() && sound.contains("file") && sound["file"].is_string()
+                                     ? sound["file"].get<std::string>()
+                                     : "";
+        const fs::path path(file);
+        if (file.rfind("sound/", 0) != 0 || path.extension() != ".ogg" || path.stem().empty()) {
+            return fail("sounds.json: every sound needs a \"file\" \"sound/<name>.ogg\", not " +
+                        sound.dump());
+        }
+        if (!seen.insert(file).second) {
+            return fail("sounds.json: " + file + " is listed twice");
+        }
+        std::vector<float> samples;
+        std::string error;
+        if (!synth.render(sound, samples, error)) {
+            return fail("sounds.json: " + file + ": " + error);
+        }
+        SoundEncoder::Settings settings;
+        settings.sampleRate = sampleRate;
+        settings.quality = quality->get<float>();
+        if (sound.contains("quality") && sound["quality"].is_number()) {
+            settings.quality = sound["quality"].get<float>();
+        }
+        if (sound.contains("loop") && sound["loop"] == true) {
+            // Players that honour these tags loop on the exact sample, without the decoder's gap.
+            settings.tags = {{"LOOPSTART", "0"}, {"LOOPLENGTH", std::to_string(samples.size())}};
+        }
+        std::vector<std::uint8_t> bytes;
+        if (!SoundEncoder::encode(samples, settings, bytes, error)) {
+            return fail("sounds.json: " + file + ": " + error);
+        }
+        if (!writeBytes(options_.out / file, bytes.data(), bytes.size())) {
+            return fail("cannot write " + file);
+        }
+    }
     return true;
 }
 
