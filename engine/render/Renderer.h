@@ -9,6 +9,7 @@
 
 namespace qm {
 
+class GLProgram;
 class Node;
 
 // What a frame drew, whatever draws it: one draw call per quads, triangles or reported custom
@@ -45,6 +46,11 @@ public:
         stats_.drawCalls += drawCalls;
         stats_.vertices += vertices;
     }
+    // For custom commands: draws the positions (two floats each, in the space of `transform`) as
+    // triangles with the program, after setting its uniforms. Headless renderers draw nothing; the
+    // caller still reports what it drew through addDrawStats.
+    virtual void drawProgramTriangles(const GLProgram& /*program*/, const std::vector<Vec2>& /*positions*/,
+                                      const AffineTransform& /*transform*/) {}
     // Statistics of the current (or, after endFrame, the last) frame.
     const DrawStats& getDrawStats() const { return stats_; }
 
@@ -82,9 +88,22 @@ public:
     const std::vector<std::vector<const Node*>>& frames() const { return frames_; }
     // Commands of the latest frame (or of the commands submitted outside a frame).
     const std::vector<RenderCommand>& lastCommands() const;
+
+    // Triangles custom commands drew with their own program, across all frames.
+    struct ProgramDraw {
+        const GLProgram* program;
+        std::vector<Vec2> positions;
+        AffineTransform transform;
+    };
+    void drawProgramTriangles(const GLProgram& program, const std::vector<Vec2>& positions,
+                              const AffineTransform& transform) override {
+        programDraws_.push_back({&program, positions, transform});
+    }
+    const std::vector<ProgramDraw>& programDraws() const { return programDraws_; }
     void clear() {
         frames_.clear();
         commands_.clear();
+        programDraws_.clear();
     }
 
 protected:
@@ -104,6 +123,7 @@ private:
 
     std::vector<std::vector<const Node*>> frames_;
     std::vector<std::vector<RenderCommand>> commands_;
+    std::vector<ProgramDraw> programDraws_;
 };
 
 }  // namespace qm

@@ -1,5 +1,7 @@
 #include "game/toolkit/ShaderNode.h"
 
+#include <vector>
+
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -83,6 +85,8 @@ void ShaderNode::onDraw(qm::Renderer& renderer, const qm::AffineTransform& trans
     if (program_) {
         program_->setUniform(kUniformResolution, {w, h});
         program_->setUniform(kUniformCenter, {center_.x, center_.y});
+        renderer.drawProgramTriangles(*program_, std::vector<qm::Vec2>(vertices_.begin(), vertices_.end()),
+                                      transform);
     }
     renderer.addDrawStats(1, kVertexCount);
 }

@@ -123,6 +123,9 @@ TEST_F(ShaderNodeTest, DrawsOneCustomCommandOfSixVerticesWithItsUniforms) {
     const std::array<qm::Vec2, 6> expected = {qm::Vec2(0, 0), qm::Vec2(300, 0), qm::Vec2(300, 200),
                                               qm::Vec2(0, 0), qm::Vec2(0, 200), qm::Vec2(300, 200)};
     EXPECT_EQ(node->getVertices(), expected);
+    ASSERT_EQ(renderer.programDraws().size(), 1u);
+    EXPECT_EQ(renderer.programDraws()[0].program, node->getGLProgram());
+    EXPECT_EQ(renderer.programDraws()[0].positions, std::vector<qm::Vec2>(expected.begin(), expected.end()));
     const auto& uniforms = node->getGLProgram()->getUniforms();
     ASSERT_EQ(uniforms.count("resolution"), 1u);
     ASSERT_EQ(uniforms.count("center"), 1u);

@@ -1,5 +1,6 @@
 #version 300 es
-// Animated water plasma behind the title: soft blue-green bands that drift around the centre.
+// Animated water plasma over the water picture and the fish: soft, translucent blue-green bands
+// that drift around the centre, so the water below still shows through.
 // Uniforms: resolution (pixels of the drawn area), center (pixels), u_time (seconds since start).
 precision mediump float;
 
@@ -23,5 +24,6 @@ void main() {
     vec3 shallow = vec3(0.20, 0.75, 0.70);
     vec3 colour = mix(deep, shallow, 0.5 + 0.5 * sin(v * 3.14159));
     colour += vec3(0.08) * (0.5 + 0.5 * cos(v * 6.28318));
-    fragColor = vec4(colour, 1.0);
+    float light = 0.5 + 0.5 * sin(v * 3.14159);
+    fragColor = vec4(colour, 0.22 + 0.18 * light);
 }

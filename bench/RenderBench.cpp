@@ -1,0 +1,102 @@
+// Frames of the board with every tile holding a pet, drawn by the GL renderer in a window. Needs a
+// display (run it under xvfb-run on a machine without one); without one it says so and skips.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/app/sdl/DesktopRunner.h"
+#include "engine/base/Random.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/core/AppDelegate.h"
+#include "game/core/GameBase.h"
+#include "game/platform/GameConfig.h"
+
+namespace {
+
+// A returning player, tutorial done, every tile open and full of pets 1 to 12.
+void prepareProfile(const std::string& path) {
+    qm::SettingsStore& store = qm::SettingsStore::shared();
+    store.open(path);
+    store.setBoolForKey("UserFirstSetting", true);
+    store.setIntegerForKey("Tutorial", 10000);
+    store.setIntegerForKey("OpenTileNumber", 1000);
+    store.setIntegerForKey("MaximumPet", 12);
+    std::string save;
+    for (int cell = 0; cell < 100; ++cell) {
+        save += (save.empty() ? "" : "#") + std::to_string(cell) + "!" + std::to_string(cell % 12 + 1) + "!0";
+    }
+    store.setStringForKey("SaveData", save);
+    store.flush();
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display (DISPLAY is not set): run under xvfb-run");
+        return;
+    }
+    char folderTemplate[] = "/tmp/quillmarsh-bench-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (folder == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    qm::FileUtils::shared().setAssetRoot(QM_ASSET_PACK_DIR);
+    qm::FileUtils::shared().setWritablePath(folder);
+    prepareProfile(std::string(folder) + "/settings.sqlite");
+    qm::Random::seed(1);
+
+    AppDelegate application;
+    qm::DesktopWindowSettings settings;
+    settings.paced = false;
+    settings.width = static_cast<int>(state.range(0));
+    settings.height = static_cast<int>(state.range(1));
+    {
+        qm::DesktopRunner runner(application, settings);
+        std::string error;
+        bool noDisplay = false;
+        if (!runner.open(error, noDisplay) || !runner.launch()) {
+            state.SkipWithError(error.c_str());
+        } else {
+            bool drew = false;
+            // Past the title (3.9375 s and the fade) into play.
+            while (runner.getVirtualTime() < 6.0 && runner.step(drew)) {
+            }
+            std::uint64_t calls = 0;
+            std::uint64_t vertices = 0;
+            std::uint64_t frames = 0;
+            for (auto _ : state) {
+                runner.step(drew);
+                // The swap waits for the GPU's work, so the frame is really drawn.
+                SDL_GL_SwapWindow(runner.getWindow());
+                calls += runner.getRenderer()->getGLDrawStats().drawCalls;
+                vertices += runner.getRenderer()->getGLDrawStats().vertices;
+                ++frames;
+            }
+            state.counters["fps"] =
+                benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+            state.counters["draw_calls"] =
+                static_cast<double>(calls) / static_cast<double>(frames ? frames : 1);
+            state.counters["vertices"] =
+                static_cast<double>(vertices) / static_cast<double>(frames ? frames : 1);
+            state.counters["commands"] = static_cast<double>(runner.getRenderer()->getDrawStats().drawCalls);
+        }
+        GameBase::destroyShareGameBase();
+        qm::Director::getInstance().reset();
+    }
+    GameConfig::destroyShareGameConfig();
+    qm::SettingsStore::shared().close();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoardFrame)->Args({450, 800})->Args({720, 1280})->Unit(benchmark::kMillisecond)->UseRealTime();
