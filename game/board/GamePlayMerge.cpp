@@ -1,91 +1,417 @@
 #include "game/board/GamePlayMerge.h"
 
-#include "engine/base/Clock.h"
-#include "engine/storage/SettingsStore.h"
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "engine/draw/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
+#include "game/platform/GameNativeBridge.h"
+#include "game/player/GameUserData.h"
+#include "game/popups/GamePopupMgr.h"
+#include "game/tables/GameData.h"
+#include "game/toolkit/GameButtonMgr.h"
+#include "game/toolkit/GameImageMgr.h"
+#include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
 namespace {
 
-// Without a press the title leaves by itself this long after it was built.
-constexpr float kTitleAutoLeaveDelay = 3.9375f;
-// The title's nodes fade out before the record is freed.
-constexpr float kTitleDestroyDelay = 0.4f;
-constexpr int kTitleZOrder = 10;
+constexpr int kHintHandZOrder = 300;
+// Below a placed node the layout keeps room for the pet standing on it, in units of its scale.
+constexpr float kLayoutFootRoom = 65.0f;
+// Above this content width / height ratio the pitch follows the screen's shrink factor.
+constexpr float kWideBoardRatio = 0.6f;
+constexpr float kCoinPopupScale = 1.75f;
 
 }  // namespace
 
+std::vector<qm::Node*> GamePlayMerge::TitleRecord::fnNodes() const {
+    std::vector<qm::Node*> nodes;
+    const auto add = [&nodes](const qm::RefPtr<qm::Node>& node) {
+        if (node) {
+            nodes.push_back(node.get());
+        }
+    };
+    add(background);
+    for (const auto& foot : footprints) {
+        add(foot);
+    }
+    add(circleLight);
+    add(backLight);
+    add(logo);
+    add(tile);
+    add(startButton);
+    add(petSkeleton);
+    return nodes;
+}
+
 qm::RefPtr<GamePlayMerge> GamePlayMerge::create() {
     return qm::make<GamePlayMerge>();
+}
+
+GamePlayMerge::GamePlayMerge() {
+    fnCreateParent(fnDesignPos(kFrameDesignX, kFrameDesignY), qm::Size(kFrameSide, kFrameSide), "",
+                   qm::Rect());
+    GameImageMgr* images = GameImageMgr::getShareGameImageMgr();
+    images->fnImageFileReadPlist("img/game/merge/merge.plist", "img/game/merge/merge.png");
+    images->fnImageFileReadPlist("img/bg/bg_01.plist", "img/bg/bg_01.png");
+    images->fnImageFileReadPlist("img/bg/bg_02.plist", "img/bg/bg_02.png");
+}
+
+GamePlayMerge::~GamePlayMerge() {
+    // The cells' nodes go with the scene graph; the records are the board's own.
+    draggedCell_ = nullptr;
+    openingBoxCell_ = nullptr;
+    tileInfoList_.clear();
 }
 
 void GamePlayMerge::fnInit() {
     fnTitle();
 }
 
-void GamePlayMerge::fnTitle() {
-    // The title screen's pictures come with the board; the record alone keeps the root waiting.
-    title_ = qm::Node::create();
-    addChild(title_.get(), kTitleZOrder);
-    scheduleOnce([this](float) { fnTitleFadeOut(); }, kTitleAutoLeaveDelay, "fnTitleFadeOut");
+qm::Vec2 GamePlayMerge::fnDesignPos(float x, float y) const {
+    return GameMath::fnDisPlaySizeToPos(getContentSize(), qm::Vec2(x, y),
+                                        qm::Size(kDesignWidth, kDesignHeight));
 }
 
-void GamePlayMerge::fnTitleFadeOut() {
-    if (titleLeaving_ || !title_) {
+bool GamePlayMerge::fnTutorialFinished() const {
+    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+bool GamePlayMerge::fnPopupOpen() const {
+    return GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen();
+}
+
+void GamePlayMerge::fnGameMapCreate() {
+    if (mapCreated_) {
         return;
     }
-    titleLeaving_ = true;
-    unschedule("fnTitleFadeOut");
-    scheduleOnce([this](float) { fnTitleDestroy(); }, kTitleDestroyDelay, "fnTitleDestroy");
+    mapCreated_ = true;
+    fnBGCreate();
 
-    GameUIMgr::getShareGameUIMgr()->fnGameUIMergeCreate();
-    fnUpdateAsTimePasses(true);
+    GameData* data = GameData::getShareGameData();
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const qm::Vec2 mapPos(static_cast<float>(x), static_cast<float>(y));
+            const int openNumber = data->fnGetTileOpenNumberAtMapPos(mapPos);
+            if (openNumber == kOpenNumberMissing) {
+                continue;
+            }
+            auto cell = std::make_unique<tagMERGETILEINFO>(mapPos);
+            cell->openNumber = openNumber;
+            cell->cellIndex = y * 10 + x;
+            tileInfoList_.push_back(std::move(cell));
+        }
+    }
+    fnOpenTileLoading();
+    data->fnTileOpenNumberDestroy();
+    fnMergeBoardLoad();
+    fnFullSlotCheck();
+
+    hintHand_ = GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("hand.png", false);
+    if (hintHand_ && frameNode_) {
+        hintHand_->setAnchorPoint(qm::Vec2(0.0f, 1.0f));
+        hintHand_->setScale(GameMath::fnScreenViewSizeScale());
+        hintHand_->setVisible(false);
+        frameNode_->addChild(hintHand_.get(), kHintHandZOrder);
+    }
+
+    GameUserData* user = GameUserData::getShareGameUserData();
+    if (user->getAttence()) {
+        char value[64];
+        if (const tagPETDATA* highest = data->fnMaximumOpenPetData()) {
+            std::snprintf(value, sizeof value, "%d_%d", static_cast<int>(highest->number),
+                          user->getAttenceCount());
+            GameNativeBridge::getShareGameNativeBridge()->FirebaseAnalytics_SendLog("High_step",
+                                                                                    "high_day_step", value);
+        }
+        if (const tagLEVELDATA* level = data->fnCurrentLevel()) {
+            std::snprintf(value, sizeof value, "%d_%d", level->level, user->getAttenceCount());
+            GameNativeBridge::getShareGameNativeBridge()->FirebaseAnalytics_SendLog("Level", "day_level",
+                                                                                    value);
+        }
+    }
+}
+
+void GamePlayMerge::fnOpenTileLoading() {
+    if (!frameNode_) {
+        return;
+    }
+    const int n = GameUserData::getShareGameUserData()->getOpenTileNumber();
+    frameNode_->setPosition(fnDesignPos(kFrameDesignX, kFrameDesignY));
+    GameImageMgr* images = GameImageMgr::getShareGameImageMgr();
+
+    // The "_up" face and its shadow, shared by open tiles and the plus button.
+    const auto decorate = [images](qm::Node* base, const std::string& checker) {
+        qm::RefPtr<qm::Sprite> up = images->fnCreateImgAtCash(checker + "_up.png", false);
+        if (!up) {
+            return;
+        }
+        const qm::Size baseSize = base->getContentSize();
+        up->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+        up->setPosition(qm::Vec2(baseSize.width / 2.0f, baseSize.height / 2.0f - 30.0f));
+        base->addChild(up.get(), 1);
+        if (qm::RefPtr<qm::Sprite> shadow = images->fnCreateImgAtCash("block_01_shadow.png", false)) {
+            const qm::Size upSize = up->getContentSize();
+            shadow->setAnchorPoint(qm::Vec2(0.0f, 1.0f));
+            shadow->setPosition(qm::Vec2(upSize.width * 0.1f, upSize.height * 0.6f));
+            shadow->setColor(qm::Color3B{0, 155, 244});
+            up->addChild(shadow.get(), -1);
+        }
+    };
+
+    std::vector<tagMERGETILEINFO*> placed;
+    for (const auto& owned : tileInfoList_) {
+        tagMERGETILEINFO* cell = owned.get();
+        const int k = cell->openNumber;
+        if (k == kOpenNumberNever) {
+            continue;
+        }
+        const std::string checker = cell->fnCheckerImage();
+        if (k <= n) {
+            if (!cell->tileNode) {
+                cell->tileNode = images->fnCreateImgAtCash(checker + ".png", false);
+                if (cell->tileNode) {
+                    decorate(cell->tileNode.get(), checker);
+                    frameNode_->addChild(cell->tileNode.get(), 0);
+                }
+            }
+            if (cell->plusButton) {
+                cell->plusButton->removeFromParentAndCleanup(true);
+                cell->plusButton.reset();
+            }
+            if (cell->tileNode) {
+                placed.push_back(cell);
+            }
+        } else if (k == n + 1) {
+            if (!cell->plusButton) {
+                const std::string image = checker + ".png";
+                cell->plusButton = GameButtonMgr::getShareGameButtonMgr()->fnCreateBtn(
+                    image, image, image, qm::TextureResType::PLIST, false);
+                if (cell->plusButton) {
+                    decorate(cell->plusButton.get(), checker);
+                    if (qm::RefPtr<qm::Sprite> plus = images->fnCreateImgAtCash("block_plus.png", false)) {
+                        const qm::Size size = cell->plusButton->getContentSize();
+                        plus->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+                        plus->setPosition(qm::Vec2(size.width / 2.0f, size.height / 2.0f));
+                        cell->plusButton->addChild(plus.get(), 2);
+                    }
+                    cell->plusButton->setPressedActionEnabled(false);
+                    cell->plusButton->addTouchEventListener(
+                        [this](qm::Ref* sender, qm::TouchEventType type) { CBPlusTileBtn(sender, type); });
+                    frameNode_->addChild(cell->plusButton.get(), 0);
+                }
+            }
+            if (cell->plusButton) {
+                placed.push_back(cell);
+            }
+        }
+    }
+    if (placed.empty()) {
+        boardOffset_ = frameNode_->getPosition();
+        return;
+    }
+
+    float minX = std::numeric_limits<float>::max();
+    float minY = minX;
+    float maxX = std::numeric_limits<float>::lowest();
+    float maxY = maxX;
+    for (const tagMERGETILEINFO* cell : placed) {
+        minX = std::min(minX, cell->mapPos.x);
+        maxX = std::max(maxX, cell->mapPos.x);
+        minY = std::min(minY, cell->mapPos.y);
+        maxY = std::max(maxY, cell->mapPos.y);
+    }
+    const float columns = maxX - minX + 1.0f;
+    const float rows = maxY - minY + 1.0f;
+    const float cellW = kFrameSide / columns;
+    const float cellH = kFrameSide / rows;
+    float pitch = (cellW + cellH) / 2.0f;
+    const qm::Size boardSize = getContentSize();
+    if (boardSize.height > 0.0f && boardSize.width / boardSize.height > kWideBoardRatio) {
+        pitch *= GameMath::fnScreenViewSizeScale();
+    }
+
+    float left = std::numeric_limits<float>::max();
+    float bottom = left;
+    float right = std::numeric_limits<float>::lowest();
+    float top = right;
+    for (tagMERGETILEINFO* cell : placed) {
+        qm::Node* node =
+            cell->tileNode ? static_cast<qm::Node*>(cell->tileNode.get()) : cell->plusButton.get();
+        const qm::Vec2 pos(pitch * (cell->mapPos.x - minX) + cellW / 2.0f,
+                           kFrameSide - cellH / 2.0f - pitch * (cell->mapPos.y - minY));
+        node->setPosition(pos);
+        const qm::Size size = node->getContentSize();
+        const float scale = (size.width > 0.0f && size.height > 0.0f)
+                                ? std::min(pitch / size.width, pitch / size.height)
+                                : 1.0f;
+        node->setScale(scale);
+        if (cell->coinPopup) {
+            cell->coinPopup->setScale(kCoinPopupScale);
+        }
+        const qm::Vec2 half(size.width * scale / 2.0f, size.height * scale / 2.0f);
+        const qm::Vec2 lowerLeft = frameNode_->convertToWorldSpace(
+            qm::Vec2(pos.x - half.x, pos.y - half.y - kLayoutFootRoom * scale));
+        const qm::Vec2 upperRight = frameNode_->convertToWorldSpace(qm::Vec2(pos.x + half.x, pos.y + half.y));
+        left = std::min(left, lowerLeft.x);
+        bottom = std::min(bottom, lowerLeft.y);
+        right = std::max(right, upperRight.x);
+        top = std::max(top, upperRight.y);
+    }
+
+    const float screenLeft = convertToWorldSpace(fnDesignPos(0.0f, 0.0f)).x;
+    const float screenRight = convertToWorldSpace(fnDesignPos(kDesignWidth, 0.0f)).x;
+    const float dx = ((screenRight - right) - (left - screenLeft)) / 2.0f;
+    GameUIMgr* hud = GameUIMgr::getShareGameUIMgr();
+    const float hudTop = hud->fnTopValue().x;
+    const float hudBottom = hud->fnBottomValue().x;
+    const float dy = ((hudTop - top) - (bottom - hudBottom)) / 2.0f;
+    // The shifts are world lengths; the board node is unscaled, so they apply to the frame as they are.
+    frameNode_->setPosition(frameNode_->getPosition() + qm::Vec2(dx, dy));
+    boardOffset_ = frameNode_->getPosition();
+}
+
+tagMERGETILEINFO* GamePlayMerge::fnFindTileInfoAtMapPos(qm::Vec2 mapPos) const {
+    for (const auto& cell : tileInfoList_) {
+        if (cell->mapPos == mapPos) {
+            return cell.get();
+        }
+    }
+    return nullptr;
+}
+
+tagMERGETILEINFO* GamePlayMerge::fnFindTileInfoAtTouch(qm::Touch* touch) const {
+    return touch ? fnFindTileInfoAtWorld(touch->getLocation()) : nullptr;
+}
+
+tagMERGETILEINFO* GamePlayMerge::fnFindTileInfoAtWorld(qm::Vec2 world) const {
+    for (const auto& cell : tileInfoList_) {
+        if (!cell->tileNode || cell.get() == draggedCell_ || !cell->tileNode->getParent()) {
+            continue;
+        }
+        const qm::Vec2 local = cell->tileNode->getParent()->convertToNodeSpace(world);
+        if (cell->tileNode->getBoundingBox().containsPoint(local)) {
+            return cell.get();
+        }
+    }
+    return nullptr;
+}
+
+qm::Vec2 GamePlayMerge::fnCellWorldPosition(const tagMERGETILEINFO* cell) const {
+    if (!cell) {
+        return qm::Vec2();
+    }
+    qm::Node* node = cell->tileNode ? static_cast<qm::Node*>(cell->tileNode.get()) : cell->plusButton.get();
+    if (!node || !node->getParent()) {
+        return qm::Vec2();
+    }
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+void GamePlayMerge::fnDestroy() {
+    if (background_) {
+        background_->removeFromParentAndCleanup(true);
+        background_.reset();
+    }
+    draggedCell_ = nullptr;
+    openingBoxCell_ = nullptr;
+    tileInfoList_.clear();
+    GamePlayBase::fnDestroy();
+}
+
+void GamePlayMerge::CBPlusTileBtn(qm::Ref* /*sender*/, qm::TouchEventType type) {
+    if (type != qm::TouchEventType::ENDED) {
+        return;
+    }
+    if (fnTutorialFinished() && !fnPopupOpen()) {
+        fnGamePopupAddField();
+    }
+}
+
+void GamePlayMerge::fnFullSlotCheck() {
+    bool full = true;
+    for (const auto& cell : tileInfoList_) {
+        if (cell->tileNode && !cell->petSkeleton) {
+            full = false;
+            break;
+        }
+    }
+    GameBase::getShareGameBase()->setFullSlotCheck(full);
+}
+
+void GamePlayMerge::fnDiscoverPet(tagPETDATA* pet) {
+    if (!pet) {
+        return;
+    }
+    if (!pet->discovered) {
+        fnGamePopupNewPetOpen(pet);
+    }
+    pet->discovered = true;
+}
+
+void GamePlayMerge::fnTutorialSetting() {
+    for (auto& node : tutorialNodes_) {
+        if (node) {
+            node->removeFromParentAndCleanup(true);
+            node.reset();
+        }
+    }
     GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
-    if (!tutorial->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH) &&
-        tutorial->getTutorialNum() == TUTORIAL_NONE) {
-        tutorial->fnTutorialSetting(TUTORIAL_STEP_2);
+    switch (tutorial->getTutorialNum()) {
+        case TUTORIAL_STEP_2:
+            fnTutorialBoardAway();
+            break;
+        case TUTORIAL_STEP_6:
+            fnAddPet(GameData::getShareGameData()->fnFindPetDataAtIndex(PET_NUMBER_BASIC));
+            break;
+        case TUTORIAL_STEP_13:
+            fnTutorialMergeSpotlight();
+            break;
+        default:
+            break;
     }
 }
 
-void GamePlayMerge::fnTitleDestroy() {
-    if (title_) {
-        title_->removeFromParentAndCleanup(true);
-        title_.reset();
-    }
+// The tutorial issue builds the character, its speech and the spotlight here.
+void GamePlayMerge::fnTutorialBoardAway() {}
+
+void GamePlayMerge::fnTutorialMergeSpotlight() {}
+
+// The counters of missions and achievements come with their tables' issue; the board already calls
+// them at every event that counts.
+void GamePlayMerge::fnAchievementCountUpdateAtPet(tagPETDATA* /*pet*/) {}
+
+void GamePlayMerge::fnAchievementCountUpdate(int /*kind*/, int /*count*/) {}
+
+void GamePlayMerge::fnDailyMissionConditionCountUpdata(int /*kind*/, int /*count*/) {}
+
+// The board's popups open by number until their own openers exist.
+void GamePlayMerge::fnGamePopupNewPetOpen(tagPETDATA* /*pet*/) {
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_NEW_PET_OPEN);
 }
 
-void GamePlayMerge::fnTick(float /*dt*/) {}
-
-void GamePlayMerge::fnTouchBegin(qm::Touch* /*touch*/) {}
-
-void GamePlayMerge::fnTouchMove(qm::Touch* /*touch*/) {}
-
-void GamePlayMerge::fnTouchEnd(qm::Touch* /*touch*/) {}
-
-bool GamePlayMerge::fnAddPet(tagPETDATA* /*pet*/) {
-    return false;
+void GamePlayMerge::fnGamePopupFieldFull() {
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_FIELD_FULL);
 }
 
-void GamePlayMerge::fnUpgradePet(qm::Vec2 /*mapPos*/, int /*unused*/, bool /*upgrade*/) {}
-
-void GamePlayMerge::fnOpenTileLoading() {}
-
-std::string GamePlayMerge::fnGetCoinsPerSecond() {
-    return "0";
+void GamePlayMerge::fnGamePopupAnimalUpgrade(tagPETDATA* /*pet*/, qm::Vec2 /*mapPos*/) {
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_ANIMAL_UPGRADE);
 }
 
-void GamePlayMerge::fnBasicPetChange() {}
-
-void GamePlayMerge::fnTutorialSetting() {}
+void GamePlayMerge::fnGamePopupAddField() {
+    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_ADD_FIELD);
+}
 
 void GamePlayMerge::fnUpdateAsTimePasses(bool /*showPopup*/) {
-    if (!GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH)) {
+    if (!fnTutorialFinished()) {
         return;
     }
-    // The earnings, the welcome-back popup and the arrivals come with the board's cells; what stays
+    // The earnings, the welcome-back popup and the arrivals come with the time-away issue; what stays
     // is that the time away is measured from now on.
-    qm::SettingsStore& store = qm::SettingsStore::shared();
-    store.setIntegerForKey("SaveTime", static_cast<int>(qm::Clock::shared().now()));
-    store.flush();
+    GameUserData::getShareGameUserData()->fnMergeTimeSave();
 }

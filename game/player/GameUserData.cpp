@@ -15,6 +15,7 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSound.h"
 
@@ -46,6 +47,8 @@ constexpr const char* kKeyAutoCreateTimeDecease = "AutoCreateTimeDecease";
 constexpr const char* kKeyRandomBoxPercentageUpgrade = "RandomBoxPercentageUpgrade";
 constexpr const char* kKeyEncyclopediaVIew = "EncyclopediaVIew";
 constexpr const char* kKeyMaximumPet = "MaximumPet";
+constexpr const char* kKeySaveData = "SaveData";
+constexpr const char* kKeySaveTime = "SaveTime";
 
 constexpr int kRandomBuffSeconds = 120;
 constexpr float kBallonWaitAfterBuff = 10.0f;
@@ -381,6 +384,29 @@ std::string GameUserData::fnEncyclopediaVIewLoad() const {
 
 int GameUserData::fnMaximumOpenPetIndex() const {
     return store().getIntegerForKey(kKeyMaximumPet);
+}
+
+void GameUserData::fnMergeSaveData(const std::string& save) {
+    store().setStringForKey(kKeySaveData, save);
+    const tagPETDATA* highest = GameData::getShareGameData()->fnMaximumOpenPetData();
+    if (highest && highest->number > store().getIntegerForKey(kKeyMaximumPet)) {
+        store().setIntegerForKey(kKeyMaximumPet, highest->number);
+    }
+    store().flush();
+    fnMergeTimeSave();
+}
+
+std::string GameUserData::fnMergeLoadData() const {
+    return store().getStringForKey(kKeySaveData);
+}
+
+void GameUserData::fnMergeTimeSave() {
+    store().setIntegerForKey(kKeySaveTime, storedTime(now()));
+    store().flush();
+}
+
+int GameUserData::fnLastMergeSaveTime() const {
+    return store().getIntegerForKey(kKeySaveTime);
 }
 
 void GameUserData::fnResumeBuffTimeUpdate() {

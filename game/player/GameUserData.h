@@ -89,6 +89,16 @@ public:
     std::string fnEncyclopediaVIewLoad() const;
     int fnMaximumOpenPetIndex() const;
 
+    // The board's save string: stores it under "SaveData", raises "MaximumPet" to the highest
+    // discovered pet, flushes, then stores "SaveTime" and flushes again.
+    void fnMergeSaveData(const std::string& save);
+    // The value of "SaveData"; empty when absent.
+    std::string fnMergeLoadData() const;
+    // Stores the current time under "SaveTime" and flushes.
+    void fnMergeTimeSave();
+    // The value of "SaveTime"; 0 when absent.
+    int fnLastMergeSaveTime() const;
+
     // After a return from the background: the random-buff timers lose the time spent away.
     void fnResumeBuffTimeUpdate();
 

@@ -27,6 +27,20 @@ HarnessOptions returningPlayer() {
     return options;
 }
 
+// A returning player whose open tiles all hold gift boxes, so the board refuses every new pet.
+HarnessOptions returningPlayerWithFullBoard() {
+    HarnessOptions options;
+    options.presetStore = [](qm::SettingsStore& store) {
+        store.setIntegerForKey("Tutorial", 10000);
+        std::string save;
+        for (int cell = 0; cell < 100; ++cell) {
+            save += (cell == 0 ? "" : "#") + std::to_string(cell) + "!999!5";
+        }
+        store.setStringForKey("SaveData", save);
+    };
+    return options;
+}
+
 std::string textArg(const qm::JavaCall& call, std::size_t index) {
     return std::get<std::string>(call.args.at(index));
 }
@@ -158,12 +172,18 @@ TEST(GameBaseBootTest, TheTitleLeavesByItselfAfterItsDelay) {
 // The cycle after the title.
 class GameBaseCycleTest : public ::testing::Test {
 protected:
+    explicit GameBaseCycleTest(HarnessOptions options = returningPlayer()) : harness(std::move(options)) {}
     void SetUp() override { harness.bootToPlay(); }
 
     GameBase& root() { return harness.root(); }
     tagPETDATA* basicPet() { return GameData::getShareGameData()->fnFindPetDataAtIndex(PET_NUMBER_BASIC); }
 
-    GameHarness harness{returningPlayer()};
+    GameHarness harness;
+};
+
+class GameBaseFullBoardCycleTest : public GameBaseCycleTest {
+protected:
+    GameBaseFullBoardCycleTest() : GameBaseCycleTest(returningPlayerWithFullBoard()) {}
 };
 
 TEST_F(GameBaseCycleTest, StagesRunInTheirFixedOrder) {
@@ -244,7 +264,7 @@ TEST_F(GameBaseCycleTest, SecondTimersStopAtZeroAndBuffTimersSettleThere) {
     }
 }
 
-TEST_F(GameBaseCycleTest, TheDelayedPetComesOnTheCountedFrameAndMovesNoCounterWhenRefused) {
+TEST_F(GameBaseFullBoardCycleTest, TheDelayedPetComesOnTheCountedFrameAndMovesNoCounterWhenRefused) {
     for (int countDown : {3, 1}) {
         harness.host().clearRecords();
         root().setADSAddPet(basicPet());
@@ -282,7 +302,7 @@ TEST_F(GameBaseCycleTest, ThePlayGamesRefreshCountsFiveFrames) {
     EXPECT_EQ(root().getGooglePopupUpdate(), 0);
 }
 
-TEST_F(GameBaseCycleTest, TheOneHourReminderWaitsForItsCoolTime) {
+TEST_F(GameBaseFullBoardCycleTest, TheOneHourReminderWaitsForItsCoolTime) {
     root().setNotificationOneHourLaterCoolTime(30.0f);
     EXPECT_FALSE(root().fnAddPet(basicPet()));
     EXPECT_TRUE(harness.hostCalls("fnNotificationOneHourSetting").empty());
