@@ -8,6 +8,8 @@
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/host/RecordingJavaHost.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/Button.h"
 #include "game/tables/GameData.h"
 #include "tests/game/tables/TableFixture.h"
 
@@ -116,6 +118,74 @@ TEST(GameLabelMgrLanguage, EmptyCodeStoresEnglish) {
     labels.setCurrentLanguage("");
     EXPECT_EQ(labels.getCurrentLanguage(), "");
     EXPECT_EQ(labels.fnFontFile(false), "");
+}
+
+// Labels and titles over the real fonts of the asset pack.
+class GameLabelMaking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
+        qm::FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
+        qm::Log::clearHistory();
+    }
+    void TearDown() override {
+        labels_.fnSetCurrentLanguage("en");
+        qm::FileUtils::shared().setAssetRoot(previousRoot_);
+    }
+
+    GameLabelMgr labels_;
+    std::string previousRoot_;
+};
+
+TEST_F(GameLabelMaking, LabelsUseTheLanguagesFontInDarkGrey) {
+    struct Case {
+        const char* language;
+        bool systemFont;
+        qm::Label::Type type;
+    };
+    const Case cases[] = {
+        {"en", false, qm::Label::Type::TTF},
+        {"en", true, qm::Label::Type::SYSTEM},
+        {"ko", false, qm::Label::Type::SYSTEM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.systemFont ? " system" : ""));
+        labels_.fnSetCurrentLanguage(c.language);
+        const auto label =
+            labels_.fnLabelCreate("Coins", "ignored.ttf", 24, qm::Size(), qm::TextHAlignment::CENTER,
+                                  qm::TextVAlignment::CENTER, c.systemFont);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLabelType(), c.type);
+        EXPECT_EQ(label->getTextColor(), (qm::Color4B{51, 51, 51, 255}));
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
+    EXPECT_TRUE(qm::Log::contains("### Coins ###"));
+    labels_.fnCreateOutLine(nullptr, {}, 2, {}, qm::Size(1, -1));  // none is ignored
+}
+
+TEST_F(GameLabelMaking, LongTitlesShrinkToFourFifthsOfTheButton) {
+    struct Case {
+        const char* title;
+        bool shrinks;
+    };
+    for (const Case& c : {Case{"OK", false}, Case{"A title far too long for this button", true}}) {
+        SCOPED_TRACE(c.title);
+        const auto button = qm::Button::create();
+        button->ignoreContentAdaptWithSize(false);
+        button->setContentSize(qm::Size(200, 80));
+        labels_.fnFontName(button.get(), c.title, 30, qm::Color3B{255, 255, 255});
+        qm::Label* title = button->getTitleRenderer();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), c.title);
+        const float shown = title->getContentSize().width * title->getScaleX();
+        if (c.shrinks) {
+            EXPECT_NEAR(shown, 160.0f, 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(title->getScaleX(), 1.0f);
+        }
+        EXPECT_EQ(title->getPosition(), qm::Vec2(100, 43));
+    }
+    labels_.fnFontName(nullptr, "ignored", 30, {});
 }
 
 }  // namespace
