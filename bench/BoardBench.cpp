@@ -83,15 +83,7 @@ public:
 
     GamePlayMerge* board() const { return GameBase::getShareGameBase()->getGamePlayMerge(); }
     qm::HeadlessRunner& runner() const { return *runner_; }
-    std::vector<tagMERGETILEINFO*> openCells() const {
-        std::vector<tagMERGETILEINFO*> cells;
-        for (const auto& cell : board()->getTileInfoList()) {
-            if (cell->fnIsOpen()) {
-                cells.push_back(cell.get());
-            }
-        }
-        return cells;
-    }
+    std::vector<tagMERGETILEINFO*> openCells() const { return board()->fnOpenCells(); }
     // Every open cell holds a pet; numbers are distinct where the table allows (the highest pet,
     // which never merges, fills the rest), so nothing merges by itself.
     void fillWithoutPairs() const {

@@ -313,6 +313,16 @@ qm::Vec2 GamePlayMerge::fnCellWorldPosition(const tagMERGETILEINFO* cell) const 
     return node->getParent()->convertToWorldSpace(node->getPosition());
 }
 
+std::vector<tagMERGETILEINFO*> GamePlayMerge::fnOpenCells() const {
+    std::vector<tagMERGETILEINFO*> cells;
+    for (const auto& cell : tileInfoList_) {
+        if (cell->fnIsOpen()) {
+            cells.push_back(cell.get());
+        }
+    }
+    return cells;
+}
+
 void GamePlayMerge::fnDestroy() {
     if (background_) {
         background_->removeFromParentAndCleanup(true);

@@ -176,6 +176,8 @@ public:
     qm::Node* getRightBackDecoration() const { return rightBackDeco_.get(); }
     const std::vector<qm::Node*>& getFishList() const { return fishList_; }
     qm::Node* getShaderNode() const { return shaderNode_.get(); }
+    // The open cells, in board order.
+    std::vector<tagMERGETILEINFO*> fnOpenCells() const;
     // The world position of a cell's tile (or plus button) centre; the origin without one.
     qm::Vec2 fnCellWorldPosition(const tagMERGETILEINFO* cell) const;
 
@@ -205,6 +207,11 @@ private:
     bool fnPopupOpen() const;
     // A design point mapped onto the board's content size.
     qm::Vec2 fnDesignPos(float x, float y) const;
+    // A coin icon with the amount beside it, gap apart, in the given bitmap font: one node sized to
+    // both and anchored at its centre (GamePlayMergeIncome.cpp). labelOut, when given, receives the
+    // amount's label.
+    static qm::RefPtr<qm::Node> fnMakeCoinAmount(const std::string& amount, const std::string& font,
+                                                 float gap, qm::RefPtr<qm::Label>* labelOut = nullptr);
 
     // Fields, in the order of the board's record.
     qm::RefPtr<qm::Node> leftBackDeco_;

@@ -1,12 +1,10 @@
 // The player's hands on the board: lifting a pet, dragging it and dropping it to merge, move, swap
 // or sell it; a tap on a gift box opens it.
-#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/storage/SettingsStore.h"
@@ -16,7 +14,6 @@
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
-#include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameSound.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -343,25 +340,7 @@ void GamePlayMerge::fnSellPet(tagMERGETILEINFO* cell, qm::Vec2 world) {
     cell->fnPetClear();
 
     // The sale amount rises from the drop point.
-    qm::RefPtr<qm::Node> popup = qm::Node::create();
-    qm::RefPtr<qm::Sprite> icon =
-        GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("icon_coin.png", false);
-    qm::RefPtr<qm::Label> label = qm::Label::createWithBMFont(kCoinFont, user->fnGetCashString(sale));
-    const qm::Size iconSize = icon ? icon->getContentSize() : qm::Size();
-    const qm::Size labelSize = label ? label->getContentSize() : qm::Size();
-    if (icon) {
-        icon->setAnchorPoint(qm::Vec2(0.0f, 0.0f));
-        icon->setPosition(0.0f, 0.0f);
-        popup->addChild(icon.get());
-    }
-    if (label) {
-        label->setAnchorPoint(qm::Vec2(0.0f, 0.5f));
-        label->setPosition(iconSize.width + kSaleIconGap, iconSize.height / 2.0f);
-        popup->addChild(label.get());
-    }
-    popup->setContentSize(qm::Size(iconSize.width + kSaleIconGap + labelSize.width,
-                                   std::max(iconSize.height, labelSize.height)));
-    popup->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+    qm::RefPtr<qm::Node> popup = fnMakeCoinAmount(sale, kCoinFont, kSaleIconGap);
     popup->setPosition(convertToNodeSpace(world));
     popup->setVisible(false);
     popup->setGlobalZOrder(kLiftedZ);

@@ -10,6 +10,7 @@
 #include "game/board/GamePlayMerge.h"
 #include "game/player/GameUserData.h"
 #include "game/toolkit/GameImageMgr.h"
+#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
 
 namespace {
@@ -52,6 +53,35 @@ void GamePlayMerge::fnAddCashExpress(tagMERGETILEINFO* cell) {
     fnMakeCoinPopup(cell, cell->pet->coinValue, kCoinFont);
 }
 
+qm::RefPtr<qm::Node> GamePlayMerge::fnMakeCoinAmount(const std::string& amount, const std::string& font,
+                                                     float gap, qm::RefPtr<qm::Label>* labelOut) {
+    qm::RefPtr<qm::Node> node = qm::Node::create();
+    qm::RefPtr<qm::Sprite> icon =
+        GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("icon_coin.png", false);
+    qm::RefPtr<qm::Label> label = GameLabelMgr::getShareGameLabelMgr()->fnBMFontLabelCreate(
+        GameUserData::getShareGameUserData()->fnGetCashString(amount), font, qm::TextHAlignment::LEFT, 0.0f,
+        qm::Vec2());
+    const qm::Size iconSize = icon ? icon->getContentSize() : qm::Size();
+    const qm::Size labelSize = label ? label->getContentSize() : qm::Size();
+    if (icon) {
+        icon->setAnchorPoint(qm::Vec2(0.0f, 0.0f));
+        icon->setPosition(0.0f, 0.0f);
+        node->addChild(icon.get());
+    }
+    if (label) {
+        label->setAnchorPoint(qm::Vec2(0.0f, 0.5f));
+        label->setPosition(iconSize.width + gap, iconSize.height / 2.0f);
+        node->addChild(label.get());
+    }
+    node->setContentSize(
+        qm::Size(iconSize.width + gap + labelSize.width, std::max(iconSize.height, labelSize.height)));
+    node->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+    if (labelOut != nullptr) {
+        *labelOut = label;
+    }
+    return node;
+}
+
 void GamePlayMerge::fnMakeCoinPopup(tagMERGETILEINFO* cell, const std::string& amount,
                                     const std::string& font) {
     if (cell == nullptr || cell->pet == nullptr || !cell->tileNode || !cell->petSkeleton) {
@@ -62,26 +92,8 @@ void GamePlayMerge::fnMakeCoinPopup(tagMERGETILEINFO* cell, const std::string& a
         cell->coinPopup.reset();
         cell->coinLabel.reset();
     }
-    qm::RefPtr<qm::Node> popup = qm::Node::create();
-    qm::RefPtr<qm::Sprite> icon =
-        GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("icon_coin.png", false);
-    qm::RefPtr<qm::Label> label =
-        qm::Label::createWithBMFont(font, GameUserData::getShareGameUserData()->fnGetCashString(amount));
-    const qm::Size iconSize = icon ? icon->getContentSize() : qm::Size();
-    const qm::Size labelSize = label ? label->getContentSize() : qm::Size();
-    if (icon) {
-        icon->setAnchorPoint(qm::Vec2(0.0f, 0.0f));
-        icon->setPosition(0.0f, 0.0f);
-        popup->addChild(icon.get());
-    }
-    if (label) {
-        label->setAnchorPoint(qm::Vec2(0.0f, 0.5f));
-        label->setPosition(iconSize.width + kIconGap, iconSize.height / 2.0f);
-        popup->addChild(label.get());
-    }
-    popup->setContentSize(
-        qm::Size(iconSize.width + kIconGap + labelSize.width, std::max(iconSize.height, labelSize.height)));
-    popup->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+    qm::RefPtr<qm::Label> label;
+    qm::RefPtr<qm::Node> popup = fnMakeCoinAmount(amount, font, kIconGap, &label);
     popup->setPosition(popupRestPosition(cell));
     popup->setVisible(false);
     popup->setScale(kPopupScale);

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "game/tables/GameDataTypes.h"
 #include "game/toolkit/GameImageMgr.h"
+#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSpineManager.h"
 
@@ -109,7 +110,8 @@ void tagMERGETILEINFO::fnSpineCreate() {
         badge->setPosition(qm::Vec2(70.0f, 0.0f));
         petSkeleton->addChild(badge.get());
         const std::string text = std::to_string(number);
-        if (qm::RefPtr<qm::Label> label = qm::Label::createWithBMFont("fonts/quorlet.fnt", text)) {
+        if (qm::RefPtr<qm::Label> label = GameLabelMgr::getShareGameLabelMgr()->fnBMFontLabelCreate(
+                text, "fonts/quorlet.fnt", qm::TextHAlignment::LEFT, 0.0f, qm::Vec2())) {
             const qm::Size badgeSize = badge->getContentSize();
             const qm::Size labelSize = label->getContentSize();
             label->setColor(kBadgeTextColor);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/board/GamePlayMerge.h"
+#include "game/board/tagMERGETILEINFO.h"
 #include "game/core/GameBase.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
@@ -14,12 +18,18 @@
 namespace qm::test {
 
 // How a board test's player starts: a returning player with the tutorial done, a number of opened
-// tiles and, optionally, a stored board.
+// tiles, the cash and, optionally, a stored board, the highest pet discovered and the time the board
+// was last saved.
 struct BoardStart {
     int openTiles = 0;
     std::optional<std::string> saveData;
     bool tutorialFinished = true;
     std::uint32_t seed = 1;
+    std::int64_t startTime = HarnessOptions().startTime;
+    std::string cash = "600";
+    std::optional<int> maximumPet;
+    // Saved at the start time: there is no time away to credit.
+    bool savedAtStart = false;
 };
 
 inline BoardStart withTiles(int openTiles, std::optional<std::string> saveData = std::nullopt) {
@@ -29,14 +39,26 @@ inline BoardStart withTiles(int openTiles, std::optional<std::string> saveData =
     return start;
 }
 
+// A player with the opened tiles, the cash and the pets up to maximumPet discovered, whose board was
+// last saved at the start time.
+inline BoardStart noTimeAway(int openTiles, std::string cash, int maximumPet) {
+    BoardStart start;
+    start.openTiles = openTiles;
+    start.cash = std::move(cash);
+    start.maximumPet = maximumPet;
+    start.savedAtStart = true;
+    return start;
+}
+
 inline HarnessOptions boardOptions(const BoardStart& start) {
     HarnessOptions options;
     options.seed = start.seed;
+    options.startTime = start.startTime;
     options.presetStore = [start](SettingsStore& store) {
         store.setBoolForKey("UserFirstSetting", true);
         store.setBoolForKey("Sound", true);
         store.setIntegerForKey("OpenTileNumber", start.openTiles);
-        store.setStringForKey("Cash", "600");
+        store.setStringForKey("Cash", start.cash);
         store.setStringForKey("EXP", "0");
         store.setIntegerForKey("PetNumber", 1);
         if (start.tutorialFinished) {
@@ -44,6 +66,12 @@ inline HarnessOptions boardOptions(const BoardStart& start) {
         }
         if (start.saveData) {
             store.setStringForKey("SaveData", *start.saveData);
+        }
+        if (start.maximumPet) {
+            store.setIntegerForKey("MaximumPet", *start.maximumPet);
+        }
+        if (start.savedAtStart) {
+            store.setIntegerForKey("SaveTime", static_cast<int>(start.startTime));
         }
     };
     return options;
@@ -53,7 +81,7 @@ inline HarnessOptions boardOptions(const BoardStart& start) {
 // their tiles' world positions.
 class BoardFixture {
 public:
-    explicit BoardFixture(const BoardStart& start = {}) : harness(boardOptions(start)) {
+    explicit BoardFixture(const BoardStart& start = {}) : initial(start), harness(boardOptions(start)) {
         harness.bootToPlay();
     }
 
@@ -62,7 +90,14 @@ public:
     tagMERGETILEINFO* cell(int x, int y) const {
         return board().fnFindTileInfoAtMapPos(Vec2(static_cast<float>(x), static_cast<float>(y)));
     }
-    Vec2 cellWorld(int x, int y) const { return board().fnCellWorldPosition(cell(x, y)); }
+    Vec2 cellWorld(const tagMERGETILEINFO* c) const { return board().fnCellWorldPosition(c); }
+    Vec2 cellWorld(int x, int y) const { return cellWorld(cell(x, y)); }
+    // Where a pet stands on its tile when it is not held: centred across the tile, a fifth of its
+    // height up.
+    static Vec2 petRest(const tagMERGETILEINFO* c) {
+        const Size tile = c->tileNode->getContentSize();
+        return Vec2(tile.width / 2.0f, tile.height * 0.2f);
+    }
     static tagPETDATA* pet(int number) {
         return GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number));
     }
@@ -70,16 +105,14 @@ public:
         const tagMERGETILEINFO* c = cell(x, y);
         return c ? c->fnPetNumber() : -2;
     }
-    // Open cells, in board order.
-    std::vector<tagMERGETILEINFO*> openCells() const {
-        std::vector<tagMERGETILEINFO*> cells;
-        for (const auto& c : board().getTileInfoList()) {
-            if (c->fnIsOpen()) {
-                cells.push_back(c.get());
-            }
-        }
-        return cells;
+    // Puts the pet on the cell as the board shows it; nothing is saved or counted.
+    static void place(tagMERGETILEINFO* target, int number) {
+        target->pet = pet(number);
+        ASSERT_NE(target->pet, nullptr) << number;
+        target->fnPetRebuild();
     }
+    // Open cells, in board order.
+    std::vector<tagMERGETILEINFO*> openCells() const { return board().fnOpenCells(); }
     int effects(const std::string& name) const {
         int count = 0;
         for (const AudioCall& call : harness.audio().callsOf(AudioOp::PlayEffect)) {
@@ -89,7 +122,9 @@ public:
     }
     const std::vector<int>& popups() const { return harness.popupStack(); }
     SettingsStore& store() const { return harness.store(); }
+    static std::string cash() { return GameUserData::getShareGameUserData()->getCash(); }
 
+    const BoardStart initial;
     GameHarness harness;
 };
 

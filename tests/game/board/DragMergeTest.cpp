@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 
 #include "engine/draw/Sprite.h"
@@ -10,66 +8,35 @@
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/player/GameUserData.h"
 #include "game/popups/GamePopupMgr.h"
-#include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/BoardFixture.h"
 
 namespace {
 
 using qm::Vec2;
+using qm::test::BoardFixture;
 using qm::test::GameHarness;
-using qm::test::HarnessOptions;
-
-constexpr std::int64_t kStart = 1709631000;
+using qm::test::noTimeAway;
 
 // A returning player past the tutorial with twelve open cells, pets up to 10 discovered and no
 // time away to credit; the board is up and the first play cycle is next.
-class DragMergeTest : public ::testing::Test {
+class DragMergeTest : public ::testing::Test, public BoardFixture {
 protected:
+    DragMergeTest() : BoardFixture(noTimeAway(6, "1000", 10)) {}
+
     void SetUp() override {
-        HarnessOptions options;
-        options.startTime = kStart;
-        options.presetStore = [](qm::SettingsStore& store) {
-            store.setBoolForKey("UserFirstSetting", true);
-            store.setBoolForKey("Sound", true);
-            store.setIntegerForKey("Tutorial", 10000);
-            store.setIntegerForKey("OpenTileNumber", 6);
-            store.setIntegerForKey("MaximumPet", 10);
-            store.setIntegerForKey("SaveTime", static_cast<int>(kStart));
-            store.setStringForKey("Cash", "1000");
-        };
-        harness_ = std::make_unique<GameHarness>(options);
-        harness_->bootToPlay();
-        ASSERT_NE(board(), nullptr);
-        ASSERT_TRUE(harness_->popupStack().empty());
+        ASSERT_NE(harness.board(), nullptr);
+        ASSERT_TRUE(popups().empty());
     }
 
-    GamePlayMerge* board() const { return harness_->board(); }
-    tagMERGETILEINFO* cell(int x, int y) const {
-        return board()->fnFindTileInfoAtMapPos(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    void drag(const tagMERGETILEINFO* from, Vec2 to) {
+        harness.touchBegan(cellWorld(from));
+        harness.touchMoved((cellWorld(from) + to) / 2.0f);
+        harness.touchMoved(to);
+        harness.touchEnded(to);
     }
-    void place(tagMERGETILEINFO* target, int number) const {
-        target->pet = GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number));
-        ASSERT_NE(target->pet, nullptr) << number;
-        target->fnPetRebuild();
-    }
-    Vec2 at(const tagMERGETILEINFO* c) const { return board()->fnCellWorldPosition(c); }
-    void drag(const tagMERGETILEINFO* from, Vec2 to) const {
-        harness_->touchBegan(at(from));
-        harness_->touchMoved((at(from) + to) / 2.0f);
-        harness_->touchMoved(to);
-        harness_->touchEnded(to);
-    }
-    int effects(const std::string& name) const {
-        const auto calls = harness_->audio().callsOf(qm::AudioOp::PlayEffect);
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const qm::AudioCall& call) {
-            return call.path.rfind(name, 0) == 0;
-        }));
-    }
-    std::string saved() const { return harness_->store().getStringForKey("SaveData"); }
-
-    std::unique_ptr<GameHarness> harness_;
+    std::string saved() const { return store().getStringForKey("SaveData"); }
 };
 
 TEST_F(DragMergeTest, MergeMakesTheNextPetOnTheTargetAndEmptiesTheDraggedCell) {
@@ -78,9 +45,9 @@ TEST_F(DragMergeTest, MergeMakesTheNextPetOnTheTargetAndEmptiesTheDraggedCell) {
     place(a, 3);
     place(b, 3);
     const std::string expBefore = GameUserData::getShareGameUserData()->getEXP();
-    tagPETDATA* four = GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(4));
+    tagPETDATA* four = pet(4);
 
-    drag(a, at(b));
+    drag(a, cellWorld(b));
 
     EXPECT_EQ(a->pet, nullptr);
     EXPECT_EQ(a->petSkeleton, nullptr);
@@ -92,26 +59,26 @@ TEST_F(DragMergeTest, MergeMakesTheNextPetOnTheTargetAndEmptiesTheDraggedCell) {
     EXPECT_EQ(GameUserData::getShareGameUserData()->getEXP(),
               GameMath::fnTextNumberCalculator(expBefore, four->mergeEXP, CALC_ADD));
     EXPECT_EQ(saved(), qm::format("%d!4!5", b->cellIndex));
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
-    EXPECT_TRUE(harness_->popupStack().empty()) << "pet 4 was already discovered";
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    EXPECT_TRUE(popups().empty()) << "pet 4 was already discovered";
 }
 
 TEST_F(DragMergeTest, NewPetPopupOpensOnlyTheFirstTimeAPetIsMade) {
-    tagPETDATA* eleven = GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(11));
+    tagPETDATA* eleven = pet(11);
     ASSERT_FALSE(eleven->discovered);
     place(cell(0, 0), 10);
     place(cell(1, 0), 10);
-    drag(cell(0, 0), at(cell(1, 0)));
-    ASSERT_EQ(harness_->popupStack(), std::vector<int>{POPUP_NEW_PET_OPEN});
+    drag(cell(0, 0), cellWorld(1, 0));
+    ASSERT_EQ(popups(), std::vector<int>{POPUP_NEW_PET_OPEN});
     EXPECT_TRUE(eleven->discovered);
     GamePopupMgr::getShareGamePopupMgr()->fnReleasePopup(POPUP_NEW_PET_OPEN, true, false);
-    ASSERT_TRUE(harness_->popupStack().empty());
+    ASSERT_TRUE(popups().empty());
 
     place(cell(0, 1), 10);
     place(cell(1, 1), 10);
-    drag(cell(0, 1), at(cell(1, 1)));
+    drag(cell(0, 1), cellWorld(1, 1));
     EXPECT_EQ(cell(1, 1)->fnPetNumber(), 11);
-    EXPECT_TRUE(harness_->popupStack().empty());
+    EXPECT_TRUE(popups().empty());
 }
 
 TEST_F(DragMergeTest, MergeOfTheHighestPetIsRefusedAndTheUnchangedBoardSaved) {
@@ -119,17 +86,16 @@ TEST_F(DragMergeTest, MergeOfTheHighestPetIsRefusedAndTheUnchangedBoardSaved) {
     tagMERGETILEINFO* b = cell(1, 0);
     place(a, 30);
     place(b, 30);
-    harness_->store().setStringForKey("SaveData", "stale");
+    store().setStringForKey("SaveData", "stale");
 
-    drag(a, at(b));
+    drag(a, cellWorld(b));
 
     EXPECT_EQ(a->fnPetNumber(), 30);
     EXPECT_EQ(b->fnPetNumber(), 30);
     EXPECT_EQ(effects("sound/merge"), 0);
     EXPECT_EQ(saved(), qm::format("%d!30!5#%d!30!5", a->cellIndex, b->cellIndex));
     // Back on its own tile at rest.
-    const qm::Size tile = a->tileNode->getContentSize();
-    EXPECT_EQ(a->petSkeleton->getPosition(), Vec2(tile.width / 2.0f, tile.height * 0.2f));
+    EXPECT_EQ(a->petSkeleton->getPosition(), petRest(a));
     EXPECT_FLOAT_EQ(a->petSkeleton->getScale(), a->baseScale);
 }
 
@@ -156,15 +122,15 @@ TEST_F(DragMergeTest, DropOnAnEmptyTileMovesAndOnAnotherPetSwaps) {
         if (c.targetPet >= 0) {
             place(to, c.targetPet);
         }
-        drag(from, at(to));
+        drag(from, cellWorld(to));
         EXPECT_EQ(from->fnPetNumber(), c.draggedAfter);
         EXPECT_EQ(to->fnPetNumber(), c.targetAfter);
         EXPECT_EQ(from->petSkeleton != nullptr, c.draggedAfter >= 0);
         EXPECT_NE(to->petSkeleton, nullptr);
         EXPECT_EQ(effects("sound/merge"), 0);
-        EXPECT_EQ(board()->getDraggedCell(), nullptr);
+        EXPECT_EQ(board().getDraggedCell(), nullptr);
         std::string expected;
-        for (const auto& each : board()->getTileInfoList()) {
+        for (const auto& each : board().getTileInfoList()) {
             if (each->fnIsOpen() && each->pet != nullptr) {
                 expected += (expected.empty() ? "" : "#") +
                             qm::format("%d!%d!5", each->cellIndex, each->fnPetNumber());
@@ -177,12 +143,11 @@ TEST_F(DragMergeTest, DropOnAnEmptyTileMovesAndOnAnotherPetSwaps) {
 TEST_F(DragMergeTest, DropOnItsOwnTileOrOffTheBoardReturnsThePetWithoutSaving) {
     tagMERGETILEINFO* a = cell(1, 1);
     place(a, 6);
-    harness_->store().setStringForKey("SaveData", "untouched");
-    for (Vec2 drop : {at(a), GameHarness::designToWorld(Vec2(20.0f, 1260.0f))}) {
+    store().setStringForKey("SaveData", "untouched");
+    for (Vec2 drop : {cellWorld(a), GameHarness::designToWorld(Vec2(20.0f, 1260.0f))}) {
         drag(a, drop);
         EXPECT_EQ(a->fnPetNumber(), 6);
-        const qm::Size tile = a->tileNode->getContentSize();
-        EXPECT_EQ(a->petSkeleton->getPosition(), Vec2(tile.width / 2.0f, tile.height * 0.2f));
+        EXPECT_EQ(a->petSkeleton->getPosition(), petRest(a));
         EXPECT_EQ(a->petSkeleton->getGlobalZOrder(), 0.0f);
         EXPECT_TRUE(a->shadow == nullptr || a->shadow->isVisible());
     }
@@ -196,9 +161,9 @@ TEST_F(DragMergeTest, LiftedPetDrawsOverTheBoardAndLightsItsPartners) {
     place(a, 4);
     place(partner, 4);
     place(other, 5);
-    harness_->touchBegan(at(a));
-    harness_->touchMoved(at(a) + Vec2(30.0f, 40.0f));
-    EXPECT_EQ(board()->getDraggedCell(), a);
+    harness.touchBegan(cellWorld(a));
+    harness.touchMoved(cellWorld(a) + Vec2(30.0f, 40.0f));
+    EXPECT_EQ(board().getDraggedCell(), a);
     EXPECT_FLOAT_EQ(a->petSkeleton->getScale(), a->baseScale * 1.3f);
     EXPECT_EQ(a->petSkeleton->getGlobalZOrder(), 1.0f);
     ASSERT_NE(a->shadow, nullptr);
@@ -208,12 +173,11 @@ TEST_F(DragMergeTest, LiftedPetDrawsOverTheBoardAndLightsItsPartners) {
     EXPECT_FALSE(other->petLight->isVisible());
     // The pet follows the finger.
     const Vec2 world = a->tileNode->convertToWorldSpace(a->petSkeleton->getPosition());
-    const qm::Size tile = a->tileNode->getContentSize();
-    const Vec2 rest = a->tileNode->convertToWorldSpace(Vec2(tile.width / 2.0f, tile.height * 0.2f));
+    const Vec2 rest = a->tileNode->convertToWorldSpace(petRest(a));
     EXPECT_NEAR(world.x - rest.x, 30.0f, 0.01f);
     EXPECT_NEAR(world.y - rest.y, 40.0f, 0.01f);
 
-    harness_->touchEnded(GameHarness::designToWorld(Vec2(20.0f, 1260.0f)));
+    harness.touchEnded(GameHarness::designToWorld(Vec2(20.0f, 1260.0f)));
     EXPECT_FALSE(partner->petLight->isVisible());
     EXPECT_EQ(partner->petLight->getOpacity(), 255);
     EXPECT_EQ(a->petSkeleton->getGlobalZOrder(), 0.0f);
@@ -222,23 +186,22 @@ TEST_F(DragMergeTest, LiftedPetDrawsOverTheBoardAndLightsItsPartners) {
 TEST_F(DragMergeTest, SecondFingerStartsNoDrag) {
     place(cell(0, 0), 2);
     place(cell(1, 0), 9);
-    harness_->touchBegan(at(cell(0, 0)), 0);
-    harness_->touchBegan(at(cell(1, 0)), 1);
-    EXPECT_EQ(board()->getDraggedCell(), cell(0, 0));
+    harness.touchBegan(cellWorld(0, 0), 0);
+    harness.touchBegan(cellWorld(1, 0), 1);
+    EXPECT_EQ(board().getDraggedCell(), cell(0, 0));
 }
 
 TEST_F(DragMergeTest, SaleAddsTheSaleValueOnceCountsItAndEmptiesTheCell) {
     tagMERGETILEINFO* a = cell(2, 0);
     place(a, 7);
     tagPETDATA* seven = a->pet;
-    const int soldBefore = harness_->store().getIntegerForKey("Garbage_7");
-    const std::string cashBefore = GameUserData::getShareGameUserData()->getCash();
+    const int soldBefore = store().getIntegerForKey("Garbage_7");
+    const std::string cashBefore = cash();
 
-    board()->fnSellPet(a, at(a));
+    board().fnSellPet(a, cellWorld(a));
 
-    EXPECT_EQ(GameUserData::getShareGameUserData()->getCash(),
-              GameMath::fnTextNumberCalculator(cashBefore, seven->saleValue, CALC_ADD));
-    EXPECT_EQ(harness_->store().getIntegerForKey("Garbage_7"), soldBefore + 1);
+    EXPECT_EQ(cash(), GameMath::fnTextNumberCalculator(cashBefore, seven->saleValue, CALC_ADD));
+    EXPECT_EQ(store().getIntegerForKey("Garbage_7"), soldBefore + 1);
     EXPECT_EQ(seven->soldCount, soldBefore + 1);
     EXPECT_EQ(a->pet, nullptr);
     EXPECT_EQ(a->petSkeleton, nullptr);
@@ -246,16 +209,16 @@ TEST_F(DragMergeTest, SaleAddsTheSaleValueOnceCountsItAndEmptiesTheCell) {
     EXPECT_EQ(effects("sound/bin"), 1);
     EXPECT_EQ(effects("sound/money"), 1);
     bool logged = false;
-    for (const qm::JavaCall& call : harness_->hostCalls("fnFirebaseLogJNI")) {
+    for (const qm::JavaCall& call : harness.hostCalls("fnFirebaseLogJNI")) {
         for (const qm::JavaArg& arg : call.args) {
             logged = logged || arg == qm::JavaArg(qm::format("%d_%d", 7, soldBefore + 1));
         }
     }
     EXPECT_TRUE(logged);
     // The risen amount cleans itself up.
-    const std::size_t children = board()->getChildrenCount();
-    harness_->runFor(2.2);
-    EXPECT_EQ(board()->getChildrenCount(), children - 1);
+    const std::size_t children = board().getChildrenCount();
+    harness.runFor(2.2);
+    EXPECT_EQ(board().getChildrenCount(), children - 1);
 }
 
 TEST_F(DragMergeTest, GiftBoxTapStartsItsOpeningAndNothingLandsOnItMeanwhile) {
@@ -263,21 +226,21 @@ TEST_F(DragMergeTest, GiftBoxTapStartsItsOpeningAndNothingLandsOnItMeanwhile) {
     tagMERGETILEINFO* pet = cell(0, 1);
     place(box, 999);
     place(pet, 5);
-    harness_->tap(at(box));
+    harness.tap(cellWorld(box));
     EXPECT_EQ(effects("sound/giftbox"), 1);
-    EXPECT_EQ(board()->getOpeningBoxCell(), box);
-    EXPECT_TRUE(board()->getBoxOpening());
+    EXPECT_EQ(board().getOpeningBoxCell(), box);
+    EXPECT_TRUE(board().getBoxOpening());
     EXPECT_TRUE(box->busy);
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
 
     // Dropping a pet on the opening box would put it where the drawn pet lands.
-    drag(pet, at(box));
+    drag(pet, cellWorld(box));
     EXPECT_EQ(pet->fnPetNumber(), 5);
     EXPECT_EQ(box->fnPetNumber(), 999);
     // Nor can the box's cell be picked up while it opens.
-    harness_->touchBegan(at(box));
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
-    harness_->touchEnded(at(box));
+    harness.touchBegan(cellWorld(box));
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    harness.touchEnded(cellWorld(box));
 }
 
 TEST_F(DragMergeTest, PopupOpenedDuringADragPutsThePetBackAndTheDropDoesNothing) {
@@ -285,15 +248,14 @@ TEST_F(DragMergeTest, PopupOpenedDuringADragPutsThePetBackAndTheDropDoesNothing)
     tagMERGETILEINFO* b = cell(1, 0);
     place(a, 3);
     place(b, 3);
-    harness_->touchBegan(at(a));
-    harness_->touchMoved(at(b));
+    harness.touchBegan(cellWorld(a));
+    harness.touchMoved(cellWorld(b));
     GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_OPTION);
-    harness_->step();
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
-    const qm::Size tile = a->tileNode->getContentSize();
-    EXPECT_EQ(a->petSkeleton->getPosition(), Vec2(tile.width / 2.0f, tile.height * 0.2f));
+    harness.step();
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    EXPECT_EQ(a->petSkeleton->getPosition(), petRest(a));
     GamePopupMgr::getShareGamePopupMgr()->fnReleasePopup(POPUP_OPTION, true, false);
-    harness_->touchEnded(at(b));
+    harness.touchEnded(cellWorld(b));
     EXPECT_EQ(a->fnPetNumber(), 3);
     EXPECT_EQ(b->fnPetNumber(), 3);
     EXPECT_EQ(effects("sound/merge"), 0);
@@ -309,21 +271,21 @@ TEST_F(DragMergeTest, TutorialStepsTakeOnlyTheirOwnDrops) {
     // Step 2: a touch only moves the tutorial on, unless it is locked; nothing is dragged.
     tutorial->setTutorialNum(TUTORIAL_STEP_2);
     tutorial->setTutorialTouchLock(true);
-    drag(a, at(b));
+    drag(a, cellWorld(b));
     EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_2);
     tutorial->setTutorialTouchLock(false);
-    drag(a, at(b));
+    drag(a, cellWorld(b));
     EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_3);
     EXPECT_EQ(a->fnPetNumber(), 10);
     EXPECT_EQ(b->fnPetNumber(), 10);
 
     // Step 13: only the guided merge counts; a drop on an empty tile returns the pet.
     tutorial->setTutorialNum(TUTORIAL_STEP_13);
-    drag(a, at(cell(2, 0)));
+    drag(a, cellWorld(2, 0));
     EXPECT_EQ(a->fnPetNumber(), 10);
     EXPECT_EQ(cell(2, 0)->pet, nullptr);
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
-    drag(a, at(b));
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    drag(a, cellWorld(b));
     EXPECT_EQ(a->pet, nullptr);
     EXPECT_EQ(b->fnPetNumber(), 11);
     EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_14);

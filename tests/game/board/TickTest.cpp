@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,58 +7,28 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
-#include "game/player/GameUserData.h"
 #include "game/popups/GamePopupMgr.h"
-#include "game/tables/GameData.h"
 #include "game/tutorial/GameTutorialMgr.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/BoardFixture.h"
 
 namespace {
 
 using qm::Vec2;
+using qm::test::BoardFixture;
 using qm::test::GameHarness;
-using qm::test::HarnessOptions;
+using qm::test::noTimeAway;
 
-constexpr std::int64_t kStart = 1709631000;
 constexpr float kDt = 0.25f;
 
-class TickTest : public ::testing::Test {
+// Twelve open cells, pets up to 10 discovered, no cash and no time away to credit.
+class TickTest : public ::testing::Test, public BoardFixture {
 protected:
-    void SetUp() override {
-        HarnessOptions options;
-        options.startTime = kStart;
-        options.presetStore = [](qm::SettingsStore& store) {
-            store.setBoolForKey("UserFirstSetting", true);
-            store.setBoolForKey("Sound", true);
-            store.setIntegerForKey("Tutorial", 10000);
-            store.setIntegerForKey("OpenTileNumber", 6);
-            store.setIntegerForKey("MaximumPet", 10);
-            store.setIntegerForKey("SaveTime", static_cast<int>(kStart));
-            store.setStringForKey("Cash", "0");
-        };
-        harness_ = std::make_unique<GameHarness>(options);
-        harness_->bootToPlay();
-        ASSERT_NE(board(), nullptr);
-    }
+    TickTest() : BoardFixture(noTimeAway(6, "0", 10)) {}
 
-    GamePlayMerge* board() const { return harness_->board(); }
-    tagMERGETILEINFO* cell(int x, int y) const {
-        return board()->fnFindTileInfoAtMapPos(Vec2(static_cast<float>(x), static_cast<float>(y)));
-    }
-    void place(tagMERGETILEINFO* target, int number) const {
-        target->pet = GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number));
-        ASSERT_NE(target->pet, nullptr) << number;
-        target->fnPetRebuild();
-    }
-    Vec2 at(const tagMERGETILEINFO* c) const { return board()->fnCellWorldPosition(c); }
-    static Vec2 restOf(const tagMERGETILEINFO* c) {
-        const qm::Size tile = c->tileNode->getContentSize();
-        return Vec2(tile.width / 2.0f, tile.height * 0.2f);
-    }
+    void SetUp() override { ASSERT_NE(harness.board(), nullptr); }
+
     // Idle long enough for the hint.
-    void idle() const { harness_->root().setNotActionTimer(5.0f); }
-
-    std::unique_ptr<GameHarness> harness_;
+    void idle() const { root().setNotActionTimer(5.0f); }
 };
 
 TEST_F(TickTest, DuringTheTutorialNothingPaysOrMerges) {
@@ -68,45 +37,45 @@ TEST_F(TickTest, DuringTheTutorialNothingPaysOrMerges) {
     cell(0, 0)->coinTimer = 0.1f;
     GameTutorialMgr::getShareGameTutorialMgr()->setTutorialNum(TUTORIAL_STEP_5);
     for (int i = 0; i < 40; ++i) {
-        board()->fnTick(kDt);
+        board().fnTick(kDt);
     }
     EXPECT_EQ(cell(0, 0)->fnPetNumber(), 3);
     EXPECT_EQ(cell(1, 0)->fnPetNumber(), 3);
-    EXPECT_EQ(GameUserData::getShareGameUserData()->getCash(), "0");
+    EXPECT_EQ(cash(), "0");
     EXPECT_FLOAT_EQ(cell(0, 0)->coinTimer, 0.1f);
-    EXPECT_LE(board()->getAutoMergeCountDown(), 0.0f);
+    EXPECT_LE(board().getAutoMergeCountDown(), 0.0f);
 
     GameTutorialMgr::getShareGameTutorialMgr()->setTutorialNum(TUTORIAL_FINISH);
-    board()->fnTick(kDt);
-    EXPECT_NE(GameUserData::getShareGameUserData()->getCash(), "0");
-    EXPECT_FLOAT_EQ(board()->getAutoMergeCountDown(), 1.0f);
+    board().fnTick(kDt);
+    EXPECT_NE(cash(), "0");
+    EXPECT_FLOAT_EQ(board().getAutoMergeCountDown(), 1.0f);
 }
 
 TEST_F(TickTest, BinHighlightFollowsTheDrag) {
     place(cell(0, 0), 2);
-    EXPECT_FLOAT_EQ(board()->getBinHighlightScale(), 1.0f);
-    harness_->touchBegan(at(cell(0, 0)));
-    harness_->step();
-    EXPECT_FLOAT_EQ(board()->getBinHighlightScale(), 1.25f);
-    harness_->touchEnded(at(cell(0, 0)));
-    harness_->step();
-    EXPECT_FLOAT_EQ(board()->getBinHighlightScale(), 1.0f);
+    EXPECT_FLOAT_EQ(board().getBinHighlightScale(), 1.0f);
+    harness.touchBegan(cellWorld(0, 0));
+    harness.step();
+    EXPECT_FLOAT_EQ(board().getBinHighlightScale(), 1.25f);
+    harness.touchEnded(cellWorld(0, 0));
+    harness.step();
+    EXPECT_FLOAT_EQ(board().getBinHighlightScale(), 1.0f);
 }
 
 TEST_F(TickTest, PopupPutsTheHeldPetBackOnceOnItsFirstTick) {
     tagMERGETILEINFO* a = cell(0, 1);
     place(a, 6);
-    harness_->touchBegan(at(a));
-    harness_->touchMoved(at(a) + Vec2(80.0f, 0.0f));
-    ASSERT_NE(a->petSkeleton->getPosition(), restOf(a));
+    harness.touchBegan(cellWorld(a));
+    harness.touchMoved(cellWorld(a) + Vec2(80.0f, 0.0f));
+    ASSERT_NE(a->petSkeleton->getPosition(), petRest(a));
     GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_OPTION);
-    harness_->step();
-    EXPECT_EQ(board()->getDraggedCell(), nullptr);
-    EXPECT_EQ(a->petSkeleton->getPosition(), restOf(a));
+    harness.step();
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    EXPECT_EQ(a->petSkeleton->getPosition(), petRest(a));
     EXPECT_FLOAT_EQ(a->petSkeleton->getScale(), a->baseScale);
     // Later ticks with the popup still open leave the pets alone.
     a->petSkeleton->setPosition(Vec2(1.0f, 2.0f));
-    harness_->step(3);
+    harness.step(3);
     EXPECT_EQ(a->petSkeleton->getPosition(), Vec2(1.0f, 2.0f));
 }
 
@@ -115,10 +84,10 @@ TEST_F(TickTest, BusyMarksClearOnlyWithoutPopupOrOpeningBox) {
     place(a, 4);
     a->busy = true;
     GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_OPTION);
-    harness_->step(2);
+    harness.step(2);
     EXPECT_TRUE(a->busy);
     GamePopupMgr::getShareGamePopupMgr()->fnReleasePopup(POPUP_OPTION, true, false);
-    harness_->step();
+    harness.step();
     EXPECT_FALSE(a->busy);
 }
 
@@ -131,15 +100,15 @@ TEST_F(TickTest, IdleHintPointsAtTheHighestPairWhileAMergeIsPending) {
     place(five2, 5);
     place(cell(2, 1), 2);
     idle();
-    harness_->step(1, kDt);  // arms the countdown: not counting yet, no hint
-    EXPECT_FALSE(board()->getHintShown());
-    harness_->step(1, kDt);
-    ASSERT_TRUE(board()->getHintShown());
-    qm::Sprite* hand = board()->getHintHand();
+    harness.step(1, kDt);  // arms the countdown: not counting yet, no hint
+    EXPECT_FALSE(board().getHintShown());
+    harness.step(1, kDt);
+    ASSERT_TRUE(board().getHintShown());
+    qm::Sprite* hand = board().getHintHand();
     ASSERT_NE(hand, nullptr);
     const Vec2 from = five1->tileNode->getPosition();
     const Vec2 to = five2->tileNode->getPosition();
-    harness_->step(2, kDt);  // half way through the first stroke
+    harness.step(2, kDt);  // half way through the first stroke
     EXPECT_TRUE(hand->isVisible());
     ASSERT_NE(from.x, to.x);
     const float t = (hand->getPosition().x - from.x) / (to.x - from.x);
@@ -148,9 +117,9 @@ TEST_F(TickTest, IdleHintPointsAtTheHighestPairWhileAMergeIsPending) {
     EXPECT_NEAR(hand->getPosition().y, from.y + t * (to.y - from.y), 0.5f);
 
     // A touch on the board makes the player active again: the hint goes at the next tick.
-    harness_->tap(GameHarness::designToWorld(Vec2(20.0f, 1260.0f)));
-    harness_->step(1, kDt);
-    EXPECT_FALSE(board()->getHintShown());
+    harness.tap(GameHarness::designToWorld(Vec2(20.0f, 1260.0f)));
+    harness.step(1, kDt);
+    EXPECT_FALSE(board().getHintShown());
     EXPECT_FALSE(hand->isVisible());
 }
 
@@ -159,9 +128,9 @@ TEST_F(TickTest, WithoutAPairNoHintShowsHoweverLongThePlayerIdles) {
     place(cell(1, 0), 5);
     for (int i = 0; i < 40; ++i) {
         idle();
-        harness_->step(1, kDt);
-        ASSERT_FALSE(board()->getHintShown());
-        ASSERT_FALSE(board()->getHintHand()->isVisible());
+        harness.step(1, kDt);
+        ASSERT_FALSE(board().getHintShown());
+        ASSERT_FALSE(board().getHintHand()->isVisible());
     }
 }
 
