@@ -13,16 +13,7 @@
 namespace {
 
 using qm::test::GameHarness;
-
-std::vector<std::string> tutorialEvents(const GameHarness& harness) {
-    std::vector<std::string> values;
-    for (const qm::JavaCall& call : harness.hostCalls("fnFirebaseLogJNI")) {
-        if (std::get<std::string>(call.args.at(0)) == "Tuttorial_Event") {
-            values.push_back(std::get<std::string>(call.args.at(2)));
-        }
-    }
-    return values;
-}
+using qm::test::tutorialEvents;
 
 TEST(GameStartTest, AFirstStartShowsTheTitleThenBeginsTheTutorial) {
     GameHarness harness;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -47,6 +48,13 @@ struct HarnessOptions {
     // Writes keys into the fresh store before the game first boots (a returning player, say).
     std::function<void(SettingsStore&)> presetStore;
 };
+
+// A player who has played before: the tutorial is finished.
+inline HarnessOptions returningPlayer() {
+    HarnessOptions options;
+    options.presetStore = [](SettingsStore& store) { store.setIntegerForKey("Tutorial", 10000); };
+    return options;
+}
 
 // Boots the real game headless: a temporary settings store, a fixed clock and zone, a seed, the
 // recording Java host and audio, the language and the frame size; then launches it through
@@ -249,6 +257,17 @@ inline const std::vector<int>& GameHarness::popupStack() const {
 
 inline const std::vector<std::string>& GameHarness::log() const {
     return Log::history();
+}
+
+// The steps the tutorial reported to analytics ("Tuttorial_Event"), in order.
+inline std::vector<std::string> tutorialEvents(const GameHarness& harness) {
+    std::vector<std::string> values;
+    for (const JavaCall& call : harness.hostCalls("fnFirebaseLogJNI")) {
+        if (std::get<std::string>(call.args.at(0)) == "Tuttorial_Event") {
+            values.push_back(std::get<std::string>(call.args.at(2)));
+        }
+    }
+    return values;
 }
 
 }  // namespace qm::test

@@ -14,12 +14,7 @@ namespace {
 
 using qm::test::GameHarness;
 using qm::test::HarnessOptions;
-
-HarnessOptions returningPlayer() {
-    HarnessOptions options;
-    options.presetStore = [](qm::SettingsStore& store) { store.setIntegerForKey("Tutorial", 10000); };
-    return options;
-}
+using qm::test::returningPlayer;
 
 TEST(AppDelegateTest, LaunchSetsUpThePortraitViewAndRunsTheMainScene) {
     HarnessOptions options;

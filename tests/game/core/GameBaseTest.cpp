@@ -20,12 +20,7 @@ namespace {
 
 using qm::test::GameHarness;
 using qm::test::HarnessOptions;
-
-HarnessOptions returningPlayer() {
-    HarnessOptions options;
-    options.presetStore = [](qm::SettingsStore& store) { store.setIntegerForKey("Tutorial", 10000); };
-    return options;
-}
+using qm::test::returningPlayer;
 
 // A returning player whose open tiles all hold gift boxes, so the board refuses every new pet.
 HarnessOptions returningPlayerWithFullBoard() {
