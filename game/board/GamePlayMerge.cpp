@@ -388,6 +388,7 @@ void GamePlayMerge::fnTutorialSetting() {
 }
 
 // The tutorial issue builds the character, its speech and the spotlight here.
+// The tutorial's board hints for steps 2 and 13 come with the tutorial's own nodes.
 void GamePlayMerge::fnTutorialBoardAway() {}
 
 void GamePlayMerge::fnTutorialMergeSpotlight() {}
