@@ -11,13 +11,13 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Options.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/sdl/DesktopRunner.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/mixer/MixerAudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/base/NumberParse.h"
 #include "engine/base/Random.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
@@ -30,179 +30,6 @@
 namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
-
-struct Screenshot {
-    double time = 0.0;
-    std::string file;
-    bool taken = false;
-};
-
-struct Options {
-    std::string assets = "assets";
-    std::string data;
-    bool fresh = false;
-    std::string language = "en";
-    std::optional<std::uint32_t> seed;
-    double seconds = 5.0;
-    bool secondsGiven = false;
-    bool headless = false;
-    int width = 450;
-    int height = 800;
-    std::vector<Screenshot> screenshots;
-    std::optional<double> quitAt;
-};
-
-void printUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: quillmarsh [options]\n"
-        "Plays Quillmarsh in a window (the mouse is the finger, Escape or Backspace the back key).\n"
-        "\n"
-        "  --assets DIR   asset root (default: ./assets)\n"
-        "  --data DIR     folder of the player's settings store\n"
-        "                 (default: $XDG_DATA_HOME/quillmarsh or ~/.local/share/quillmarsh)\n"
-        "  --fresh        start a new profile (the stored one is deleted)\n"
-        "  --lang CODE    device language: en or ko (default: en)\n"
-        "  --seed N       seed of the random generator (default: from the system)\n"
-        "  --size WxH     window size (default: 450x800, shrunk to fit the screen)\n"
-        "  --screenshot T:FILE\n"
-        "                 write a PNG of the frame at game time T seconds (repeatable)\n"
-        "  --quit-at T    close the window at game time T seconds\n"
-        "  --headless     no window: boot the game for --seconds of frames (1/60 s each) and\n"
-        "                 print the engine log\n"
-        "  --seconds S    seconds of frames to run (headless default: 5; in the window as --quit-at)\n"
-        "  --help         show this help\n",
-        out);
-}
-
-std::string defaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::string(xdg) + "/quillmarsh";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::string(home) + "/.local/share/quillmarsh";
-    }
-    return ".quillmarsh";
-}
-
-bool parseDimension(std::string_view text, int& out) {
-    const auto number = qm::parseInt64Strict(std::string(text));
-    if (!number || *number < 64 || *number > 8192) {
-        return false;
-    }
-    out = static_cast<int>(*number);
-    return true;
-}
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    const std::size_t x = text.find('x');
-    return x != std::string::npos && parseDimension(std::string_view(text).substr(0, x), width) &&
-           parseDimension(std::string_view(text).substr(x + 1), height);
-}
-
-bool parseScreenshot(const std::string& text, Screenshot& shot) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
-        return false;
-    }
-    const std::string time = text.substr(0, colon);
-    if (time.find_first_not_of("0123456789.") != std::string::npos) {
-        return false;
-    }
-    shot.time = qm::parseFloatLenient(time);
-    shot.file = text.substr(colon + 1);
-    return shot.time >= 0.0 && shot.time <= 86400.0;
-}
-
-// Returns false (after printing why) when the command line cannot be used.
-bool parseOptions(int argc, char** argv, Options& options, bool& help) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quillmarsh: %s needs a value\n", argv[i]);
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--fresh") {
-            options.fresh = true;
-        } else if (arg == "--assets") {
-            if (!value(options.assets)) {
-                return false;
-            }
-        } else if (arg == "--data") {
-            if (!value(options.data)) {
-                return false;
-            }
-        } else if (arg == "--lang") {
-            if (!value(options.language)) {
-                return false;
-            }
-            if (options.language != "en" && options.language != "ko") {
-                std::fprintf(stderr, "quillmarsh: --lang takes en or ko\n");
-                return false;
-            }
-        } else if (arg == "--seed") {
-            if (!value(text)) {
-                return false;
-            }
-            const auto seed = qm::parseInt64Strict(text);
-            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL) {
-                std::fprintf(stderr, "quillmarsh: --seed takes a number from 0 to 4294967295\n");
-                return false;
-            }
-            options.seed = static_cast<std::uint32_t>(*seed);
-        } else if (arg == "--seconds") {
-            if (!value(text)) {
-                return false;
-            }
-            options.secondsGiven = true;
-            options.seconds = qm::parseFloatLenient(text);
-            if (!(options.seconds > 0.0) || options.seconds > 86400.0) {
-                std::fprintf(stderr, "quillmarsh: --seconds takes a positive number of seconds\n");
-                return false;
-            }
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--size") {
-            if (!value(text)) {
-                return false;
-            }
-            if (!parseSize(text, options.width, options.height)) {
-                std::fprintf(stderr, "quillmarsh: --size takes WIDTHxHEIGHT, each from 64 to 8192\n");
-                return false;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(text)) {
-                return false;
-            }
-            Screenshot shot;
-            if (!parseScreenshot(text, shot)) {
-                std::fprintf(stderr, "quillmarsh: --screenshot takes SECONDS:FILE.png\n");
-                return false;
-            }
-            options.screenshots.push_back(std::move(shot));
-        } else if (arg == "--quit-at") {
-            if (!value(text)) {
-                return false;
-            }
-            const double at = qm::parseFloatLenient(text);
-            if (!(at > 0.0) || at > 86400.0) {
-                std::fprintf(stderr, "quillmarsh: --quit-at takes a positive number of seconds\n");
-                return false;
-            }
-            options.quitAt = at;
-        } else {
-            std::fprintf(stderr, "quillmarsh: unknown option %s\n", argv[i]);
-            return false;
-        }
-    }
-    return true;
-}
 
 bool openStore(const Options& options) {
     const std::filesystem::path folder = options.data.empty() ? defaultDataFolder() : options.data;

@@ -1,0 +1,35 @@
+#pragma once
+
+// The quillmarsh command line.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+    double time = 0.0;
+    std::string file;
+    bool taken = false;
+};
+
+struct Options {
+    std::string assets = "assets";
+    std::string data;
+    bool fresh = false;
+    std::string language = "en";
+    std::optional<std::uint32_t> seed;
+    double seconds = 5.0;
+    bool secondsGiven = false;
+    bool headless = false;
+    int width = 450;
+    int height = 800;
+    std::vector<Screenshot> screenshots;
+    std::optional<double> quitAt;
+};
+
+void printUsage(std::FILE* out);
+// The player's data folder when --data is not given.
+std::string defaultDataFolder();
+// Returns false (after printing why) when the command line cannot be used.
+bool parseOptions(int argc, char** argv, Options& options, bool& help);
