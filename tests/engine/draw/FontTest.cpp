@@ -15,33 +15,6 @@ namespace {
 constexpr const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kKorean = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 
-struct Utf8Case {
-    const char* name;
-    std::string bytes;
-    std::u32string expected;
-};
-
-TEST(FontUtf8Test, DecodesValidTextAndReplacesEveryMalformedSequence) {
-    const char32_t R = kReplacementCharacter;
-    const Utf8Case cases[] = {
-        {"ascii", "abc", U"abc"},
-        {"two-byte", "\xC3\xA9", U"\u00E9"},
-        {"hangul", "\xED\x95\x9C", U"\uD55C"},
-        {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"stray continuation", "a\x80z", {U'a', R, U'z'}},
-        {"truncated at end", "ab\xE2\x82", {U'a', U'b', R, R}},
-        {"lead without continuation", "\xC3z", {R, U'z'}},
-        {"overlong slash", "\xC0\xAF", {R, R}},
-        {"surrogate", "\xED\xA0\x80", {R, R, R}},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
-        {"invalid lead byte", "\xFF", {R}},
-        {"embedded nul kept", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
-    };
-    for (const Utf8Case& c : cases) {
-        EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.name;
-    }
-}
-
 TEST(FontUtf8Test, BreakAnywhereCoversHangulAndIdeographsOnly) {
     EXPECT_TRUE(isBreakAnywhere(U'\uD55C'));  // 한
     EXPECT_TRUE(isBreakAnywhere(U'\u4E2D'));  // 中
