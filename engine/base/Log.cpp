@@ -33,10 +33,18 @@ std::string vformat(const char* fmt, va_list args) {
 
 }  // namespace
 
-void Log::setSink(Sink sink) { state().sink = std::move(sink); }
-void Log::resetSink() { state().sink = nullptr; }
-const std::vector<std::string>& Log::history() { return state().history; }
-void Log::clearHistory() { state().history.clear(); }
+void Log::setSink(Sink sink) {
+    state().sink = std::move(sink);
+}
+void Log::resetSink() {
+    state().sink = nullptr;
+}
+const std::vector<std::string>& Log::history() {
+    return state().history;
+}
+void Log::clearHistory() {
+    state().history.clear();
+}
 
 bool Log::contains(std::string_view text) {
     for (const auto& line : state().history) {

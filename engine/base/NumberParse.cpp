@@ -9,7 +9,9 @@
 namespace qm {
 namespace {
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) {
@@ -66,9 +68,13 @@ int parseIntLenient(std::string_view text) {
     return static_cast<int>(value > INT_MAX ? INT_MAX : value);
 }
 
-std::optional<int> parseIntStrict(std::string_view text) { return parseStrict<int>(text); }
+std::optional<int> parseIntStrict(std::string_view text) {
+    return parseStrict<int>(text);
+}
 
-std::optional<std::int64_t> parseInt64Strict(std::string_view text) { return parseStrict<std::int64_t>(text); }
+std::optional<std::int64_t> parseInt64Strict(std::string_view text) {
+    return parseStrict<std::int64_t>(text);
+}
 
 float parseFloatLenient(std::string_view text) {
     const std::string copy(text);

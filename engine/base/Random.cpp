@@ -7,7 +7,9 @@ std::mt19937& Random::engine() {
     return generator;
 }
 
-void Random::seed(std::uint32_t value) { engine().seed(value); }
+void Random::seed(std::uint32_t value) {
+    engine().seed(value);
+}
 
 int Random::uniform(int low, int high) {
     if (high < low) {

@@ -9,8 +9,8 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/Texture2D.h"
 #include "engine/render/gl/GLShaderSource.h"
-#include "tests/support/TempFolder.h"
 #include "tests/desktop/GLWindowFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qm::test {
 namespace {

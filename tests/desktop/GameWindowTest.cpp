@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/storage/SettingsStore.h"
-#include "tests/support/TempFolder.h"
 #include "tests/desktop/WindowTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace qm::test {
 namespace {

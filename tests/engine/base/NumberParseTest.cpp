@@ -14,10 +14,17 @@ struct LenientCase {
 
 TEST(NumberParse, LenientReadsLikeAtoiButSaturates) {
     const LenientCase cases[] = {
-        {"42", 42},          {"  -17abc", -17},          {"", 0},
-        {"abc", 0},          {"+8", 8},                  {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX}, {"-2147483648", INT_MIN},
-        {"-99999999999999999999", INT_MIN}, {"12#34", 12},
+        {"42", 42},
+        {"  -17abc", -17},
+        {"", 0},
+        {"abc", 0},
+        {"+8", 8},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
+        {"12#34", 12},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseIntLenient(c.text), c.expected) << c.text;

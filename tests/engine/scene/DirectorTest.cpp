@@ -78,7 +78,7 @@ TEST_F(DirectorTest, ConvertToGLMapsFramePixelsOntoTheDesign) {
 }
 
 // Builds a small tree under the scene: nodes named by label, each with (parent, local z, global z).
-struct Spec {
+struct TreeNode {
     std::string name;
     std::string parent;  // "" for the scene
     int localZ;
@@ -88,7 +88,7 @@ struct Spec {
 
 struct DrawOrderCase {
     const char* title;
-    std::vector<Spec> nodes;
+    std::vector<TreeNode> nodes;
     std::vector<std::string> order;
 };
 
@@ -118,7 +118,7 @@ TEST_F(DirectorTest, DrawOrderSortsByGlobalThenSceneGraphOrder) {
         root->setName("scene");
         director().runWithScene(root.get());
         std::map<std::string, Node*> byName{{"", root.get()}};
-        for (const Spec& s : c.nodes) {
+        for (const TreeNode& s : c.nodes) {
             RefPtr<Node> node = Node::create();
             node->setName(s.name);
             node->setGlobalZOrder(s.globalZ);
