@@ -30,6 +30,7 @@ struct BoardStart {
     std::optional<int> maximumPet;
     // Saved at the start time: there is no time away to credit.
     bool savedAtStart = false;
+    std::string assetRoot = HarnessOptions().assetRoot;
 };
 
 inline BoardStart withTiles(int openTiles, std::optional<std::string> saveData = std::nullopt) {
@@ -54,6 +55,7 @@ inline HarnessOptions boardOptions(const BoardStart& start) {
     HarnessOptions options;
     options.seed = start.seed;
     options.startTime = start.startTime;
+    options.assetRoot = start.assetRoot;
     options.presetStore = [start](SettingsStore& store) {
         store.setBoolForKey("UserFirstSetting", true);
         store.setBoolForKey("Sound", true);
