@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/base/Utf8.h"
 #include "tools/assetgen/PngWriter.h"
 #include "tools/assetgen/ShelfPacker.h"
 #include "tools/assetgen/SkeletonPack.h"
@@ -479,7 +480,7 @@ bool PackBuilder::writeBitmapFont(const json& font) {
     const fs::path fnt = options_.out / file;
     const std::string page = fnt.stem().string() + ".png";
     std::set<char32_t> codes;
-    for (char32_t c : TextRenderer::decodeUtf8(chars)) {
+    for (char32_t c : qm::decodeUtf8(chars)) {
         codes.insert(c);
     }
     // Each glyph is cut from its own rendering, so its cell includes the outline and the padding

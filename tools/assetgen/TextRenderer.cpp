@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Utf8.h"
+
 namespace qm::assetgen {
 
 TextRenderer::TextRenderer() {
@@ -84,21 +86,6 @@ int TextRenderer::kerning(const std::string& face, int size, char32_t left, char
     return int(delta.x >> 6);
 }
 
-std::u32string TextRenderer::decodeUtf8(const std::string& utf8) {
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t code = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
-        ++i;
-        for (; extra > 0 && i < utf8.size(); --extra, ++i) {
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
-        }
-        out.push_back(code);
-    }
-    return out;
-}
-
 void TextRenderer::measure(const std::string& utf8, const TextStyle& style, int& width, int& height) {
     const FontMetrics m = metrics(style.face, style.size);
     int lines = 1;
@@ -106,7 +93,7 @@ void TextRenderer::measure(const std::string& utf8, const TextStyle& style, int&
     int widest = 0;
     char32_t previous = 0;
     FT_Face f = select(style.face, style.size);
-    for (char32_t c : decodeUtf8(utf8)) {
+    for (char32_t c : qm::decodeUtf8(utf8)) {
         if (c == U'\n') {
             ++lines;
             line = 0;
@@ -130,7 +117,7 @@ void TextRenderer::measure(const std::string& utf8, const TextStyle& style, int&
 Canvas TextRenderer::render(const std::string& utf8, const TextStyle& style) {
     const FontMetrics m = metrics(style.face, style.size);
     std::vector<std::u32string> lines{U""};
-    for (char32_t c : decodeUtf8(utf8)) {
+    for (char32_t c : qm::decodeUtf8(utf8)) {
         if (c == U'\n') {
             lines.emplace_back();
         } else {

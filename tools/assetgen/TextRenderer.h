@@ -57,8 +57,6 @@ public:
     // The text on a transparent canvas just large enough for it and its outline; lines split at '\n'.
     Canvas render(const std::string& utf8, const TextStyle& style);
 
-    static std::u32string decodeUtf8(const std::string& utf8);
-
 private:
     FT_Face select(const std::string& face, int size);
 
