@@ -16,6 +16,9 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/draw/FontAtlasCache.h"
+#include "engine/draw/SpriteFrameCache.h"
+#include "engine/draw/TextureCache.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/RecordingJavaHost.h"
 #include "engine/input/EventDispatcher.h"
@@ -27,8 +30,10 @@
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
 #include "game/popups/GamePopupMgr.h"
+#include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
+#include "game/toolkit/GameSpineManager.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm::test {
@@ -139,6 +144,13 @@ inline GameHarness::GameHarness(HarnessOptions options) : options_(std::move(opt
 
 inline GameHarness::~GameHarness() {
     shutDownGame();
+    // The game keeps these caches for the life of the process; the next harness may boot from
+    // another asset root with files of the same names.
+    GameSpineManager::destroyShareGameSpineManager();
+    GameButtonMgr::destroyShareGameButtonMgr();
+    SpriteFrameCache::shared().removeAll();
+    TextureCache::shared().removeAllTextures();
+    FontAtlasCache::shared().purge();
     SettingsStore::shared().close();
     JavaHost::install(nullptr);
     AudioEngine::install(nullptr);
