@@ -393,13 +393,18 @@ void GamePlayMerge::fnTutorialBoardAway() {}
 
 void GamePlayMerge::fnTutorialMergeSpotlight() {}
 
-// The counters of missions and achievements come with their tables' issue; the board already calls
-// them at every event that counts.
-void GamePlayMerge::fnAchievementCountUpdateAtPet(tagPETDATA* /*pet*/) {}
+void GamePlayMerge::fnAchievementCountUpdateAtPet(tagPETDATA* pet) {
+    GameData::getShareGameData()->fnAchievementCountUpdateAtPet(pet);
+}
 
-void GamePlayMerge::fnAchievementCountUpdate(int /*kind*/, int /*count*/) {}
+void GamePlayMerge::fnAchievementCountUpdate(int kind, int count) {
+    GameData::getShareGameData()->fnAchievementCountUpdate(static_cast<eACHIEVEMENT_KIND>(kind), count);
+}
 
-void GamePlayMerge::fnDailyMissionConditionCountUpdata(int /*kind*/, int /*count*/) {}
+void GamePlayMerge::fnDailyMissionConditionCountUpdata(int kind, int count) {
+    GameData::getShareGameData()->fnDailyMissionConditionCountUpdata(static_cast<eDAILY_MISSION_KIND>(kind),
+                                                                     count);
+}
 
 // The board's popups open by number until their own openers exist.
 void GamePlayMerge::fnGamePopupNewPetOpen(tagPETDATA* /*pet*/) {

@@ -165,12 +165,13 @@ void GameBase::fnCycle(float dt) {
     runDownBuff(GiftBoxPersentageUpgrade_, dt);
 
     // The delayed pet is dropped when the board cannot take it; only an accepted pet is counted.
-    // Counting it for daily mission kind 2 joins here once the mission tables are in GameData.
     fnEnterCycleStage(eCYCLE_STAGE::DelayedPet);
     if (frameCountDownEnds(PetCreateCountDown_) && ADSAddPet_ != nullptr && fnBoardPlayable()) {
         fnOneHourLaterNotificationRule();
         if (board_->fnAddPet(ADSAddPet_)) {
             GameUserData::getShareGameUserData()->fnBuyPetCumulativeNumber();
+            GameData::getShareGameData()->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_PET_ACQUIRED,
+                                                                             1);
         }
     }
     fnEnterCycleStage(eCYCLE_STAGE::PlayGamesRefresh);

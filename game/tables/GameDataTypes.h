@@ -72,3 +72,71 @@ struct tagLanguageData {
     int index = 0;
     std::string text;
 };
+
+// What a daily mission counts.
+enum eDAILY_MISSION_KIND : int {
+    DAILY_MISSION_KIND_DAY_START = 1,
+    DAILY_MISSION_KIND_PET_ACQUIRED = 2,
+    DAILY_MISSION_KIND_MERGE = 3,
+    DAILY_MISSION_KIND_PET_ARRIVAL = 4,
+    DAILY_MISSION_KIND_GIFT_BOX = 5,
+    DAILY_MISSION_KIND_BONUS = 6,
+};
+
+// One row of the daily mission table with today's progress.
+struct tagDAILYMISSION {
+    eDAILY_MISSION_KIND kind = DAILY_MISSION_KIND_DAY_START;
+    int count = 0;
+    int condition = 0;
+    int titleText = 0;
+    int sortIndex = 0;
+    bool rewarded = false;
+    std::string coinMultiplier;
+    std::string iconName;
+
+    bool fnIsComplete() const { return count >= condition; }
+    bool fnIsClaimable() const { return fnIsComplete() && !rewarded; }
+};
+
+// What an achievement counts. Kinds 5 to 14 count placements of the pets 3, 6, ..., 30.
+enum eACHIEVEMENT_KIND : int {
+    ACHIEVEMENT_KIND_LEVEL = 1,
+    ACHIEVEMENT_KIND_MERGE = 2,
+    ACHIEVEMENT_KIND_SALE = 3,
+    ACHIEVEMENT_KIND_GIFT_BOX = 4,
+    ACHIEVEMENT_KIND_FIRST_PET = 5,
+    ACHIEVEMENT_KIND_LAST_PET = 14,
+};
+
+// One step of an achievement, one row of the achievement table.
+struct tagACHIEVEMENTITEM {
+    static constexpr int kRewardCoins = 1;
+    static constexpr int kRewardBasicPet = 2;
+
+    int rewardType = 0;
+    int condition = 0;
+    int rewardCount = 0;
+    int titleText = 0;
+};
+
+// One achievement: every row of its kind, in file order, and the progress on the running step.
+struct tagACHIEVEMENTDATA {
+    eACHIEVEMENT_KIND kind = ACHIEVEMENT_KIND_LEVEL;
+    int count = 0;
+    // Steps already rewarded, which is also the index of the running step.
+    int currentStep = 0;
+    int sortIndex = 0;
+    std::vector<tagACHIEVEMENTITEM> steps;
+
+    // The running step; null once every step was rewarded.
+    const tagACHIEVEMENTITEM* fnCurrentStep() const {
+        if (currentStep < 0 || static_cast<std::size_t>(currentStep) >= steps.size()) {
+            return nullptr;
+        }
+        return &steps[static_cast<std::size_t>(currentStep)];
+    }
+    bool fnIsClaimable() const {
+        const tagACHIEVEMENTITEM* step = fnCurrentStep();
+        return step != nullptr && count >= step->condition;
+    }
+};
