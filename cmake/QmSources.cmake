@@ -34,3 +34,14 @@ function(qm_library NAME)
     add_library(${NAME} INTERFACE)
   endif()
 endfunction()
+
+# Links a library made by qm_library: its own sources and its users both take the dependencies
+# (PUBLIC); an interface-only partial build passes them on to its users.
+function(qm_link NAME)
+  get_target_property(kind ${NAME} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${NAME} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${NAME} PUBLIC ${ARGN})
+  endif()
+endfunction()

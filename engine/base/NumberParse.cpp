@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace qm {
 namespace {
@@ -79,6 +80,16 @@ std::optional<std::int64_t> parseInt64Strict(std::string_view text) {
 float parseFloatLenient(std::string_view text) {
     const std::string copy(text);
     return std::strtof(copy.c_str(), nullptr);
+}
+
+std::optional<std::uint8_t> parseHexByte(std::string_view twoDigits) {
+    unsigned value = 0;
+    const char* end = twoDigits.data() + twoDigits.size();
+    const auto [stop, error] = std::from_chars(twoDigits.data(), end, value, 16);
+    if (twoDigits.size() != 2 || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace qm

@@ -19,4 +19,7 @@ std::optional<std::int64_t> parseInt64Strict(std::string_view text);
 // Like atof on a leading decimal number ("1.5", "-3", "2e3"); no number gives 0.
 float parseFloatLenient(std::string_view text);
 
+// Exactly two hex digits ("ff", "0A") as a byte; none for anything else.
+std::optional<std::uint8_t> parseHexByte(std::string_view twoDigits);
+
 }  // namespace qm

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberParse.h"
 #include "engine/storage/FileUtils.h"
 
 namespace qm {
@@ -82,19 +84,6 @@ const Json& arrayMember(const Json& object, const char* key) {
     return *it;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "rrggbbaa"
 Color4B colourMember(const Json& object, const std::string& where) {
     const auto it = object.find("color");
@@ -105,10 +94,9 @@ Color4B colourMember(const Json& object, const std::string& where) {
     std::uint8_t channels[4] = {};
     bool ok = text.size() == 8;
     for (std::size_t i = 0; ok && i < 4; ++i) {
-        const int hi = hexDigit(text[2 * i]);
-        const int lo = hexDigit(text[2 * i + 1]);
-        ok = hi >= 0 && lo >= 0;
-        channels[i] = static_cast<std::uint8_t>(ok ? hi * 16 + lo : 0);
+        const auto channel = parseHexByte(std::string_view(text).substr(2 * i, 2));
+        ok = channel.has_value();
+        channels[i] = channel.value_or(0);
     }
     if (!ok) {
         throw Reject{where + ": \"color\" is not rrggbbaa"};

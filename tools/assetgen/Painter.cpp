@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
+
+#include "engine/base/NumberParse.h"
 
 namespace qm::assetgen {
 
@@ -21,19 +24,6 @@ float clamp01(float v) {
 
 Rgba mix(const Rgba& a, const Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Signed distance to a box of half size (hw, hh) with rounded corners of radius r, centred at 0.
@@ -103,12 +93,11 @@ bool parseColour(const std::string& text, Rgba& out) {
     }
     std::array<float, 4> v{0, 0, 0, 1};
     for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        const int hi = hexDigit(text[1 + i * 2]);
-        const int lo = hexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0) {
+        const auto channel = qm::parseHexByte(std::string_view(text).substr(1 + i * 2, 2));
+        if (!channel) {
             return false;
         }
-        v[i] = float(hi * 16 + lo) / 255.0f;
+        v[i] = float(*channel) / 255.0f;
     }
     out = {v[0], v[1], v[2], v[3]};
     return true;

@@ -47,4 +47,12 @@ TEST(NumberParse, FloatLenient) {
 }
 
 }  // namespace
+TEST(NumberParse, HexBytesAreExactlyTwoHexDigits) {
+    EXPECT_EQ(qm::parseHexByte("ff"), std::optional<std::uint8_t>(255));
+    EXPECT_EQ(qm::parseHexByte("0A"), std::optional<std::uint8_t>(10));
+    for (const char* bad : {"", "f", "fff", "g0", "-1", "+1", " f"}) {
+        EXPECT_EQ(qm::parseHexByte(bad), std::nullopt) << '"' << bad << '"';
+    }
+}
+
 }  // namespace qm

@@ -1,7 +1,7 @@
 #include "engine/storage/FileUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,17 +17,16 @@ const std::string kTable("id,name\r\n1,\0cat\r\n", 17);
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
+        root_ = folder_.path();
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "img");
         std::ofstream(root_ / "data/table.csv", std::ios::binary) << kTable;
         std::ofstream(root_ / "empty.txt", std::ios::binary);
         files_.setAssetRoot(root_.string());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
+    test::TempFolder folder_;
     fs::path root_;
     FileUtils files_;
 };

@@ -18,6 +18,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "tests/support/TempFolder.h"
 
 namespace qm {
 namespace {
@@ -90,9 +91,8 @@ int logLinesWith(const std::string& text) {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         Log::setSink([](std::string_view) {});
         Log::clearHistory();
     }
@@ -100,10 +100,10 @@ protected:
         Clock::shared().useSystemTime();
         Log::resetSink();
         Log::clearHistory();
-        fs::remove_all(dir_);
     }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
+    test::TempFolder folder_;
     fs::path dir_;
 };
 

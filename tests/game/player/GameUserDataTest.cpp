@@ -23,6 +23,7 @@
 #include "game/platform/GameNativeBridge.h"
 #include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSound.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ const std::int64_t kFirstStart = local(2024, 1, 5, 20);
 class GameUserDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        folder_ = temp_.path();
         path_ = folder_ + "/settings.sqlite";
         ASSERT_TRUE(store().open(path_));
         qm::Clock::shared().setTimeZone(kZone);
@@ -65,8 +65,6 @@ protected:
         qm::JavaHost::install(nullptr);
         qm::Clock::shared().useSystemTime();
         qm::Clock::shared().setTimeZone("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     static void destroySingletons() {
@@ -101,6 +99,7 @@ protected:
     static qm::SettingsStore& store() { return qm::SettingsStore::shared(); }
     static GameBase* root() { return GameBase::getShareGameBase(); }
 
+    qm::test::TempFolder temp_;
     std::string folder_;
     std::string path_;
     qm::RecordingJavaHost* host_ = nullptr;

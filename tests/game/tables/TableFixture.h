@@ -17,14 +17,14 @@
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameLabelMgr.h"
+#include "tests/support/TempFolder.h"
 
 // A temporary asset root for small table files, an empty settings store and fresh singletons.
 class TableFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm_tables_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
+        root_ = folder_.path();
         previousRoot_ = qm::FileUtils::shared().getAssetRoot();
         qm::FileUtils::shared().setAssetRoot(root_.string());
         ASSERT_TRUE(qm::SettingsStore::shared().open(":memory:"));
@@ -42,7 +42,6 @@ protected:
         qm::SettingsStore::shared().close();
         qm::FileUtils::shared().setAssetRoot(previousRoot_);
         qm::Application::shared().setCurrentLanguageCode("en");
-        std::filesystem::remove_all(root_);
     }
 
     void writeAsset(const std::string& name, const std::string& text) const {
@@ -55,6 +54,7 @@ protected:
     static void restartData() { GameData::fnClassDestroy(); }
 
 private:
+    qm::test::TempFolder folder_;
     std::filesystem::path root_;
     std::string previousRoot_;
 };
