@@ -406,21 +406,20 @@ void GamePlayMerge::fnDailyMissionConditionCountUpdata(int kind, int count) {
                                                                      count);
 }
 
-// The board's popups open by number until their own openers exist.
-void GamePlayMerge::fnGamePopupNewPetOpen(tagPETDATA* /*pet*/) {
-    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_NEW_PET_OPEN);
+void GamePlayMerge::fnGamePopupNewPetOpen(tagPETDATA* pet) {
+    GamePopupMgr::getShareGamePopupMgr()->fnGamePopupNewPetOpen(pet);
 }
 
 void GamePlayMerge::fnGamePopupFieldFull() {
-    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_FIELD_FULL);
+    GamePopupMgr::getShareGamePopupMgr()->fnGamePopupFieldFull();
 }
 
-void GamePlayMerge::fnGamePopupAnimalUpgrade(tagPETDATA* /*pet*/, qm::Vec2 /*mapPos*/) {
-    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_ANIMAL_UPGRADE);
+void GamePlayMerge::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 mapPos) {
+    GamePopupMgr::getShareGamePopupMgr()->fnGamePopupAnimalUpgrade(pet, mapPos);
 }
 
 void GamePlayMerge::fnGamePopupAddField() {
-    GamePopupMgr::getShareGamePopupMgr()->fnOpenPopup(POPUP_ADD_FIELD);
+    GamePopupMgr::getShareGamePopupMgr()->fnGamePopupAddField();
 }
 
 void GamePlayMerge::fnUpdateAsTimePasses(bool /*showPopup*/) {

@@ -72,6 +72,66 @@ GamePopupBase* GamePopupMgr::fnOpenPopup(ePOPUP_NUMBER number) {
     return popup;
 }
 
+void GamePopupMgr::fnGamePopupAnimalShop() {
+    fnOpenPopup(POPUP_ANIMAL_SHOP);
+}
+
+void GamePopupMgr::fnGamePopupEncyclopedia() {
+    fnOpenPopup(POPUP_ENCYCLOPEDIA);
+}
+
+void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position*/) {
+    if (pet != nullptr) {
+        fnOpenPopup(POPUP_ANIMAL_UPGRADE);
+    }
+}
+
+void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
+    if (pet != nullptr) {
+        fnOpenPopup(POPUP_NEW_PET_OPEN);
+    }
+}
+
+void GamePopupMgr::fnGamePopupLevelUp(tagLEVELDATA* level) {
+    if (level != nullptr) {
+        fnOpenPopup(POPUP_LEVEL_UP);
+    }
+}
+
+void GamePopupMgr::fnGamePopupAddField() {
+    fnOpenPopup(POPUP_ADD_FIELD);
+}
+
+void GamePopupMgr::fnGamePopupFieldFull() {
+    fnOpenPopup(POPUP_FIELD_FULL);
+}
+
+void GamePopupMgr::fnGamePopupOption() {
+    fnOpenPopup(POPUP_OPTION);
+}
+
+void GamePopupMgr::fnGamePopupGooglePlay() {
+    fnOpenPopup(POPUP_GOOGLE_PLAY);
+}
+
+void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE /*type*/) {
+    fnOpenPopup(POPUP_MISSION);
+}
+
+void GamePopupMgr::fnGamePopupRandomBuff(eBUFF_KIND /*kind*/) {
+    fnOpenPopup(POPUP_RANDOM_BUFF);
+}
+
+void GamePopupMgr::fnGamePopupActiveRandomBuff(eBUFF_KIND /*kind*/) {
+    fnOpenPopup(POPUP_ACTIVE_RANDOM_BUFF);
+}
+
+void GamePopupMgr::fnGamePopupCloserLook(tagPETDATA* pet) {
+    if (pet != nullptr) {
+        fnOpenPopup(POPUP_CLOSER_LOOK);
+    }
+}
+
 void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
     if (earnings.empty() || earnings == "0") {
         return;

@@ -7,8 +7,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/player/GameUserData.h"
 
 class GamePopupBase;
+struct tagLEVELDATA;
+struct tagPETDATA;
 
 enum ePOPUP_NUMBER {
     POPUP_NONE = 0,
@@ -51,8 +54,23 @@ public:
     // The opening steps every opener follows. Popups whose own content is not built yet open as a
     // plain popup without a body. Returns the popup when it was opened.
     GamePopupBase* fnOpenPopup(ePOPUP_NUMBER number);
+
+    // One opener per popup.
+    void fnGamePopupAnimalShop();
+    void fnGamePopupEncyclopedia();
+    void fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 position);
+    void fnGamePopupNewPetOpen(tagPETDATA* pet);
+    void fnGamePopupLevelUp(tagLEVELDATA* level);
+    void fnGamePopupAddField();
+    void fnGamePopupFieldFull();
+    void fnGamePopupOption();
+    void fnGamePopupGooglePlay();
     void fnGamePopupWelcome(const std::string& earnings);
+    void fnGamePopupMission(eMISSION_OPEN_TYPE type);
     void fnGamePopupTutorial();
+    void fnGamePopupRandomBuff(eBUFF_KIND kind);
+    void fnGamePopupActiveRandomBuff(eBUFF_KIND kind);
+    void fnGamePopupCloserLook(tagPETDATA* pet);
     void fnGamePopupExit();
 
     void fnClosePopup(int number);
