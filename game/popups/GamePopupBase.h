@@ -1,21 +1,44 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Scale9Sprite.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "game/popups/GamePopupMgr.h"
 
-// Base of every popup: a full-screen layer that the popup manager stacks, shows and hides. The body,
-// curtain and button builders come with the popups themselves; a popup without a body shows and
-// hides plainly, and hiding releases it.
+// Base of every popup: a full-screen layer with a dimming curtain, a framed body that springs open
+// and shut, a close button and the popup's own content, all of it added to the body. A concrete
+// popup builds its frame in its constructor (curtain, body, then buttons) and its content in its
+// own fnInit.
 class GamePopupBase : public qm::Layer {
 public:
+    // A popup without a body: it shows and hides at once, and hiding releases it.
     static qm::RefPtr<GamePopupBase> create();
 
-    virtual void fnCurtainVisible(bool /*show*/) {}
-    // The grant of a reward this popup asked for; popups with a bonus override it.
+    virtual void fnCreateCurtain();
+    virtual void fnCreatePopupBG(const std::string& title, qm::Size size, qm::Color3B bodyColour,
+                                 float headerHeight, qm::Color3B headerColour);
+    virtual void fnCreatePopupRibonBG(const std::string& title, qm::Size size, bool bigRibbon,
+                                      qm::Color3B bodyColour);
+    virtual void fnCreateScroll(qm::Size size, qm::Vec2 position, float itemMargin,
+                                qm::ScrollView::Direction direction);
+    virtual void fnCurtainVisible(bool show);
+    virtual void fnTwoBtnCreate();
+    virtual void fnOneBtnBGCreate(const std::string& image);
+    // Toggles two optional marker nodes that no popup creates.
+    virtual void fnADSActivity(bool show);
+    // The grant of a bonus this popup asked for; popups with a bonus override it.
     virtual void fnCompleteWatchRewardADS() {}
 
+    virtual qm::Button* getOKBtn() const { return OKBtn_.get(); }
+    virtual void setOKBtn(qm::Button* button) { OKBtn_ = qm::RefPtr<qm::Button>(button); }
     virtual float getPopupOpenDelayTime() const { return PopupOpenDelayTime_; }
     virtual void setPopupOpenDelayTime(float value) { PopupOpenDelayTime_ = value; }
     virtual bool getCloseNoAction() const { return CloseNoAction_; }
@@ -29,22 +52,67 @@ public:
     virtual bool getNotAlphaAction() const { return NotAlphaAction_; }
     virtual void setNotAlphaAction(bool value) { NotAlphaAction_ = value; }
 
-    // Showing and hiding with the popup sounds; hiding a popup without a body releases it.
+    // The animated show and hide with the popup sounds (see fnPopupOpenAction and fnHideAction).
     void setVisible(bool visible) override;
 
-    // Only the top popup takes input (the manager decides).
+    void fnPopupOpenAction(qm::Node* node);
+    void fnPopupCloseAction(qm::Node* node);
+    void fnHideAction();
+    void fnScrollEnable();
+    // The body's rectangle in the popup's space; zero without a body.
+    qm::Rect fnGetPopupRect() const;
+
+    // The layer's input: only the top popup has it (the manager decides).
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
 
-    // The body's rectangle in the popup's space; zero without a body.
-    qm::Rect fnGetPopupRect() const { return qm::Rect(); }
+    qm::Sprite* getCurtain() const { return curtain_.get(); }
+    qm::Scale9Sprite* getBody() const { return body_.get(); }
+    qm::Sprite* getRibbon() const { return ribbon_.get(); }
+    qm::Scale9Sprite* getHeader() const { return header_.get(); }
+    qm::Button* getCloseBtn() const { return closeBtn_.get(); }
+    qm::ListView* getList() const { return list_.get(); }
+    qm::Button* getYesBtn() const { return yesBtn_.get(); }
+    qm::Button* getNoBtn() const { return noBtn_.get(); }
+    qm::Label* getTitleLabel() const { return titleLabel_.get(); }
+
+    // Whether this popup is the top entry of the stack.
+    bool fnIsOnTop() const;
 
 protected:
-    GamePopupBase() = default;
+    GamePopupBase();
+
+    // The common contract of a popup button: only the ended event acts, and only when the tutorial
+    // is finished and this popup is on top; then "sound/touch2" plays and the action runs. Press
+    // feedback follows every event but a rejected ended, and never reaches a button that the action
+    // took out of the scene.
+    void fnButtonEvent(qm::Ref* sender, qm::TouchEventType type, const std::function<void()>& action);
+    // A reward offer button: the same guards, then the bonus is asked for on this popup's number.
+    void fnRewardButtonEvent(qm::Ref* sender, qm::TouchEventType type);
+    // Binds a button's events to the common contract around the action.
+    void fnBindButton(qm::Button* button, std::function<void()> action);
+    // The close handler's common step: close this popup.
+    void fnCloseSelf();
 
 private:
     template <class T, class... Args>
     friend qm::RefPtr<T> qm::make(Args&&... args);
+
+    void fnCreateBody(qm::Size size, qm::Color3B bodyColour);
+    void fnCreateCloseBtn();
+    qm::RefPtr<qm::Label> fnCreateTitle(const std::string& title) const;
+    qm::Node* fnAnimatedNode() const;
+
+    qm::RefPtr<qm::Sprite> curtain_;
+    qm::RefPtr<qm::Scale9Sprite> body_;
+    qm::RefPtr<qm::Sprite> ribbon_;
+    qm::RefPtr<qm::Scale9Sprite> header_;
+    qm::RefPtr<qm::Button> closeBtn_;
+    qm::RefPtr<qm::ListView> list_;
+    qm::RefPtr<qm::Button> yesBtn_;
+    qm::RefPtr<qm::Button> noBtn_;
+    qm::RefPtr<qm::Button> OKBtn_;
+    qm::RefPtr<qm::Label> titleLabel_;
 
     float PopupOpenDelayTime_ = 0.0f;
     bool CloseNoAction_ = false;

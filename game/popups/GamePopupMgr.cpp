@@ -6,6 +6,7 @@
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
 #include "game/popups/GamePopupBase.h"
+#include "game/toolkit/GameImageMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
 namespace {
@@ -23,6 +24,28 @@ bool tutorialFinished() {
 
 }  // namespace
 
+template <class T>
+T* GamePopupMgr::fnPreparePopup(ePOPUP_NUMBER number, const std::function<void(T&)>& onBuild) {
+    if (number == POPUP_NONE || (!stack_.empty() && stack_.back() == number)) {
+        return nullptr;
+    }
+    GamePopupBase* popup = fnFindPopup(number);
+    if (popup == nullptr) {
+        qm::RefPtr<T> made = qm::make<T>();
+        if (onBuild) {
+            onBuild(*made);
+        }
+        made->setPopupNumber(number);
+        addChild(made.get());
+        popup = made.get();
+        slots_[number] = std::move(made);
+    }
+    if (popup->getCloseAction()) {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(popup);
+}
+
 GamePopupMgr* GamePopupMgr::getShareGamePopupMgr() {
     if (!shared()) {
         shared() = qm::make<GamePopupMgr>();
@@ -39,6 +62,12 @@ void GamePopupMgr::destroyShareGamePopupMgr() {
     }
 }
 
+GamePopupMgr::GamePopupMgr() {
+    GameImageMgr* images = GameImageMgr::getShareGameImageMgr();
+    images->fnImageFileReadPlist("img/popup/popup_01.plist", "img/popup/popup_01.png");
+    images->fnImageFileReadPlist("img/popup/popup_02.plist", "img/popup/popup_02.png");
+}
+
 GamePopupMgr::~GamePopupMgr() {
     fnPopupDestroy();
 }
@@ -49,27 +78,18 @@ GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {
 }
 
 GamePopupBase* GamePopupMgr::fnOpenPopup(ePOPUP_NUMBER number) {
-    if (number == POPUP_NONE) {
-        return nullptr;
-    }
-    if (!stack_.empty() && stack_.back() == number) {
-        return nullptr;
-    }
-    GamePopupBase* popup = fnFindPopup(number);
+    GamePopupBase* popup = fnPreparePopup<GamePopupBase>(number);
     if (popup == nullptr) {
-        qm::RefPtr<GamePopupBase> made = GamePopupBase::create();
-        made->setPopupNumber(number);
-        addChild(made.get());
-        popup = made.get();
-        slots_[number] = std::move(made);
-    }
-    if (popup->getCloseAction()) {
         return nullptr;
     }
     popup->setVisible(true);
+    fnPushPopup(number);
+    return popup;
+}
+
+void GamePopupMgr::fnPushPopup(ePOPUP_NUMBER number) {
     stack_.push_back(number);
     fnZOrderValue();
-    return popup;
 }
 
 void GamePopupMgr::fnGamePopupAnimalShop() {
@@ -183,10 +203,10 @@ void GamePopupMgr::fnReleasePopup(int number, bool skipPendingCheck, bool keepSt
     if (slot == slots_.end()) {
         return;
     }
-    // The popup may be the caller (its own hide step); keep it alive until the call unwinds.
-    const qm::RefPtr<GamePopupBase> popup = std::move(slot->second);
+    qm::RefPtr<GamePopupBase> popup = std::move(slot->second);
     slots_.erase(slot);
     popup->removeFromParentAndCleanup(true);
+    released_.push_back(std::move(popup));
 }
 
 void GamePopupMgr::fnZOrderValue() {
@@ -195,6 +215,7 @@ void GamePopupMgr::fnZOrderValue() {
         if (GamePopupBase* popup = fnFindPopup(stack_[i])) {
             popup->setLocalZOrder(static_cast<int>(i));
             popup->setTouchEnabled(i == top);
+            popup->fnScrollEnable();
         }
     }
 }
@@ -233,7 +254,9 @@ void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
     fnZOrderValue();
 }
 
-void GamePopupMgr::fnTick(float /*dt*/) {}
+void GamePopupMgr::fnTick(float /*dt*/) {
+    released_.clear();
+}
 
 void GamePopupMgr::fnGamePopupGooglePlayUpdate() {}
 
@@ -257,6 +280,7 @@ void GamePopupMgr::fnPopupDestroy() {
     }
     slots_.clear();
     stack_.clear();
+    released_.clear();
 }
 
 void GamePopupMgr::fnAllClosePopup() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,8 +52,7 @@ public:
     // The live popup of a number, or null.
     GamePopupBase* fnFindPopup(int number) const;
 
-    // The opening steps every opener follows. Popups whose own content is not built yet open as a
-    // plain popup without a body. Returns the popup when it was opened.
+    // Opens a plain popup without a body, by number, following the opening steps.
     GamePopupBase* fnOpenPopup(ePOPUP_NUMBER number);
 
     // One opener per popup.
@@ -86,15 +86,26 @@ public:
     void fnCurtainUse(bool hide);
 
 protected:
-    GamePopupMgr() = default;
+    GamePopupMgr();
     ~GamePopupMgr() override;
 
 private:
     template <class T, class... Args>
     friend qm::RefPtr<T> qm::make(Args&&... args);
 
+    // The first steps of every opening: nothing (null) when the popup is on top already or closing.
+    // An empty slot is filled with a new popup of type T; `onBuild` runs on it before it is numbered
+    // and added (the popups whose fnInit runs once, at construction). The opener then shows the
+    // popup, runs its fnInit and calls fnPushPopup.
+    template <class T>
+    T* fnPreparePopup(ePOPUP_NUMBER number, const std::function<void(T&)>& onBuild = nullptr);
+    // The last step of every opening: the number goes on top and the popups are reordered.
+    void fnPushPopup(ePOPUP_NUMBER number);
     void fnEraseFirst(int number);
 
     std::vector<int> stack_;
     std::map<int, qm::RefPtr<GamePopupBase>> slots_;
+    // Released popups are detached at once but freed only on the next tick, so a popup (or one of its
+    // buttons) is never destroyed inside its own handler.
+    std::vector<qm::RefPtr<GamePopupBase>> released_;
 };
