@@ -142,6 +142,15 @@ std::string GameData::fnFindLanguageByIndex(int n) {
     return "";
 }
 
+std::string GameData::fnFillText(const std::string& text, const std::string& placeholder,
+                                 const std::string& value) {
+    const std::size_t at = placeholder.empty() ? std::string::npos : text.find(placeholder);
+    if (at == std::string::npos) {
+        return text;
+    }
+    return text.substr(0, at) + value + text.substr(at + placeholder.size());
+}
+
 void GameData::fnTileOpenNumberRead() {
     if (!tileRows_.empty()) {
         return;

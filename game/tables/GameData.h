@@ -28,6 +28,11 @@ public:
     virtual void fnReadLanguageData();
     // "" when no row holds the index.
     virtual std::string fnFindLanguageByIndex(int n);
+    // A language text with its first `placeholder` ("%d" or "%s") replaced by value. Texts are never
+    // used as formats: any other "%" stays as it stands, and a text without the placeholder comes
+    // back unchanged.
+    static std::string fnFillText(const std::string& text, const std::string& placeholder,
+                                  const std::string& value);
 
     virtual void fnTileOpenNumberRead();
     // -999 when the field has no cell at pos.

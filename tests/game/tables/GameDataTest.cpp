@@ -332,3 +332,25 @@ TEST_F(GameDataMissingTables, HeaderOnlyPetTableHoldsNoPets) {
 }
 
 }  // namespace
+
+TEST(GameDataFillText, ReplacesOnlyTheFirstExpectedPlaceholderAndNeverFormats) {
+    struct Case {
+        const char* text;
+        const char* placeholder;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Get %d coins", "%d", "Get 42 coins"},
+        {"%d", "%d", "42"},
+        {"%s and %d", "%d", "%s and 42"},
+        {"%d then %d", "%d", "42 then %d"},
+        {"100% sure %n %999999d", "%d", "100% sure %n %999999d"},
+        {"no placeholder", "%s", "no placeholder"},
+        {"", "%s", ""},
+        {"ends in %", "%s", "ends in %"},
+        {"name: %s", "%s", "name: 42"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameData::fnFillText(c.text, c.placeholder, "42"), c.want) << c.text;
+    }
+}
