@@ -112,7 +112,9 @@ int runWindow(Options& options) {
     // The window opens before the profile is touched: without a display, --fresh deletes nothing.
     if (!runner.open(error, noDisplay)) {
         if (noDisplay) {
-            std::fprintf(stderr, "quillmarsh: %s; run under a desktop session or with --headless\n",
+            std::fprintf(stderr,
+                         "quillmarsh: %s; run it in a desktop session, without one under xvfb-run -a, or "
+                         "with --headless\n",
                          error.c_str());
         } else {
             std::fprintf(stderr, "quillmarsh: %s\n", error.c_str());
