@@ -452,7 +452,8 @@ struct SettingsStore::Impl {
             if (!openMemory()) {
                 return false;
             }
-            if (!requested.empty() && exists(requested)) {
+            std::error_code ec;
+            if (!requested.empty() && std::filesystem::is_regular_file(requested, ec)) {
                 copyReadOnly(requested);
             }
             return true;

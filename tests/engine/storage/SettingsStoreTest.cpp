@@ -557,6 +557,26 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     }
 }
 
+TEST_F(SettingsStoreTest, AnUnusableFileThatCannotBeMovedAsideGivesTheDefaultsAndStaysWhereItIs) {
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    const fs::path path = folder / "settings.sqlite";
+    writeFile(path, "this is not a database\n");
+    fs::permissions(folder, fs::perms(0555));
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        SettingsStore store;
+        store.open(path.string());
+        return store.path() + " " + store.getStringForKey("Cash", "none") + " " +
+               std::to_string(logLinesWith("cannot be moved aside")) + " " +
+               std::to_string(logLinesWith("cannot read " + path.string() + " either"));
+    });
+    fs::permissions(folder, fs::perms(0755));
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, ":memory: none 1 1");
+    EXPECT_EQ(readFile(path), "this is not a database\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(SettingsStoreTest, TheFlushObserverHearsEachFlushBeforeAndAfterItsTransaction) {
     const std::string path = file("store.db");
     SettingsStore store;
