@@ -51,11 +51,13 @@ void printUsage(std::FILE* out) {
         "  --seed N       seed of the random generator (default: from the system)\n"
         "  --size WxH     window size (default: 450x800, shrunk to fit the screen)\n"
         "  --screenshot T:FILE\n"
-        "                 write a PNG of the frame at game time T seconds (repeatable)\n"
-        "  --quit-at T    close the window at game time T seconds\n"
+        "                 write a PNG of the frame at game time T seconds (repeatable; the window\n"
+        "                 only, not with --headless)\n"
+        "  --quit-at T    stop at game time T seconds (the window closes)\n"
         "  --headless     no window: boot the game for --seconds of frames (1/60 s each) and\n"
         "                 print the engine log\n"
-        "  --seconds S    seconds of frames to run (headless default: 5; in the window as --quit-at)\n"
+        "  --seconds S    seconds of frames to run (headless default: 5); as --quit-at when that\n"
+        "                 is not given\n"
         "  --help         show this help\n",
         out);
 }
@@ -157,6 +159,17 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
             std::fprintf(stderr, "quillmarsh: unknown option %s\n", argv[i]);
             return false;
         }
+    }
+    if (options.headless && !options.screenshots.empty()) {
+        std::fprintf(stderr, "quillmarsh: --screenshot needs the window; it does not work with --headless\n");
+        return false;
+    }
+    // Both ways of running stop at --quit-at; --seconds says the same when it is not given.
+    if (!options.quitAt && options.secondsGiven) {
+        options.quitAt = options.seconds;
+    }
+    if (options.quitAt) {
+        options.seconds = *options.quitAt;
     }
     return true;
 }

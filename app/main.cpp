@@ -11,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AssetPack.h"
 #include "app/Options.h"
+#include "app/ScreenNotice.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/sdl/DesktopRunner.h"
@@ -31,7 +33,9 @@ namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
 
-bool openStore(const Options& options) {
+// Opens the player's store in the data folder. When the store cannot be written, the game goes on
+// with what it holds in memory and the player is told here, once.
+bool openStore(const Options& options, std::string& unsavedNotice) {
     const std::filesystem::path folder = options.data.empty() ? defaultDataFolder() : options.data;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -42,16 +46,29 @@ bool openStore(const Options& options) {
     const std::filesystem::path store = folder / kStoreFileName;
     if (options.fresh) {
         for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(store.string() + suffix, error);
+            const std::string file = store.string() + suffix;
+            if (!std::filesystem::remove(file, error) && error) {
+                std::fprintf(stderr, "quillmarsh: --fresh cannot delete %s: %s\n", file.c_str(),
+                             error.message().c_str());
+                return false;
+            }
         }
     }
     qm::FileUtils::shared().setWritablePath(folder.string());
-    return qm::SettingsStore::shared().open(store.string());
+    if (!qm::SettingsStore::shared().open(store.string())) {
+        return false;
+    }
+    if (qm::SettingsStore::shared().path() != store.string()) {
+        std::fprintf(stderr, "quillmarsh: progress will not be saved: the store in %s cannot be written\n",
+                     folder.c_str());
+        unsavedNotice = "Progress will not be saved: " + folder.string() + " cannot be written.";
+    }
+    return true;
 }
 
 // Store, language and seed: what both ways of running set before the game launches.
-bool prepareGame(const Options& options) {
-    if (!openStore(options)) {
+bool prepareGame(const Options& options, std::string& unsavedNotice) {
+    if (!openStore(options, unsavedNotice)) {
         return false;
     }
     qm::Application::shared().setCurrentLanguageCode(options.language);
@@ -62,7 +79,8 @@ bool prepareGame(const Options& options) {
 }
 
 int runHeadless(const Options& options) {
-    if (!prepareGame(options)) {
+    std::string unsavedNotice;
+    if (!prepareGame(options, unsavedNotice)) {
         return 1;
     }
     AppDelegate application;
@@ -72,6 +90,7 @@ int runHeadless(const Options& options) {
         return 1;
     }
     runner.runFor(options.seconds);
+    std::printf("quillmarsh: stopped at %.3f s of game time\n", runner.getVirtualTime());
     return 0;
 }
 
@@ -93,14 +112,17 @@ int runWindow(Options& options) {
     // The window opens before the profile is touched: without a display, --fresh deletes nothing.
     if (!runner.open(error, noDisplay)) {
         if (noDisplay) {
-            std::fprintf(stderr, "quillmarsh: %s; run under a desktop session or with --headless\n",
+            std::fprintf(stderr,
+                         "quillmarsh: %s; run it in a desktop session, without one under xvfb-run -a, or "
+                         "with --headless\n",
                          error.c_str());
         } else {
             std::fprintf(stderr, "quillmarsh: %s\n", error.c_str());
         }
         return 1;
     }
-    if (!prepareGame(options)) {
+    std::string unsavedNotice;
+    if (!prepareGame(options, unsavedNotice)) {
         return 1;
     }
     // Real sound in the window; without an audio device the engine stays silent.
@@ -108,6 +130,9 @@ int runWindow(Options& options) {
     if (!runner.launch()) {
         std::fprintf(stderr, "quillmarsh: the game did not launch\n");
         return 1;
+    }
+    if (!unsavedNotice.empty()) {
+        showScreenNotice(unsavedNotice);
     }
     bool screenshotsOk = true;
     runner.run([&](qm::DesktopRunner& window) {
@@ -158,11 +183,11 @@ int main(int argc, char** argv) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });
-    qm::FileUtils::shared().setAssetRoot(options.assets);
-    // In the window, --seconds closes it after that much game time.
-    if (!options.headless && options.secondsGiven && !options.quitAt) {
-        options.quitAt = options.seconds;
+    if (const auto missing = missingPackFolders(options.assets); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missingPackMessage(options.assets, missing).c_str());
+        return 1;
     }
+    qm::FileUtils::shared().setAssetRoot(options.assets);
 
     const int status = options.headless ? runHeadless(options) : runWindow(options);
 

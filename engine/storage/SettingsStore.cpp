@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kMemoryPath = ":memory:";
 constexpr int kBusyTimeoutMs = 2000;
 
-using Value = std::variant<bool, int, std::string>;
+using Value = SettingsStore::Value;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -164,6 +164,16 @@ OpenOutcome connect(const std::string& path, Connection& out) {
         return OpenOutcome::CannotOpen;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // One connection owns the file, and its write-ahead log index lives in its own memory, not in
+    // a shared -shm file. A process killed inside a commit can leave that file claiming less than
+    // its log holds, and a start that opened the store while the killed process was still being
+    // torn down would trust it: it would read the state before that commit and then write over
+    // it. Owning the file makes every open wait until the previous owner is gone, then read the
+    // log itself, so a start sees exactly what a copy of the files holds.
+    rc = sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return OpenOutcome::CannotOpen;
+    }
     // Everything is checked before anything is written, so a file moved aside is kept as it was.
     rc = sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -271,13 +281,32 @@ int clampToInt(sqlite3_int64 v) {
     return static_cast<int>(std::clamp<sqlite3_int64>(v, INT_MIN, INT_MAX));
 }
 
+// A read-only URI for the file that tells SQLite nothing else changes it, so it needs no lock and
+// no journal file beside it.
+std::string immutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
     std::optional<Connection> connection;
     std::string path;
     // Sets and deletes (nullopt) since the last flush.
-    std::map<std::string, std::optional<Value>> pending;
+    SettingsStore::Changes pending;
+    SettingsStore::FlushObserver observer;
 
     std::optional<Value> read(const std::string& key) {
         if (!connection) {
@@ -339,11 +368,17 @@ struct SettingsStore::Impl {
         if (!connection || pending.empty()) {
             return;
         }
+        if (observer) {
+            observer(SettingsStore::FlushStage::Writing, pending);
+        }
         bool ok = run(connection->begin.get());
         for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
             ok = writeRow(it->first, it->second);
         }
         if (ok && run(connection->commit.get())) {
+            if (observer) {
+                observer(SettingsStore::FlushStage::Durable, pending);
+            }
             pending.clear();
             return;
         }
@@ -371,6 +406,32 @@ struct SettingsStore::Impl {
         return true;
     }
 
+    // Fills the in-memory store with the rows of a file that cannot be written, read as it lies
+    // on disk: a log beside it that was never checkpointed is not seen.
+    void copyReadOnly(const std::string& file) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const DbPtr source(raw);
+        StmtPtr rows;
+        if (rc != SQLITE_OK || checkIntegrity(raw) != OpenOutcome::Opened ||
+            checkSchema(raw) != Schema::Usable ||
+            prepare(raw, "SELECT key, type, value FROM settings", rows) != SQLITE_OK) {
+            log("### settings: cannot read %s either, starting from the defaults ###", file.c_str());
+            return;
+        }
+        sqlite3_stmt* upsert = connection->upsert.get();
+        int copied = 0;
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            StatementUse use(upsert);
+            for (int column = 0; column < 3; ++column) {
+                sqlite3_bind_value(upsert, column + 1, sqlite3_column_value(rows.get(), column));
+            }
+            copied += sqlite3_step(upsert) == SQLITE_DONE ? 1 : 0;
+        }
+        log("### settings: read %d values from %s; changes are not saved ###", copied, file.c_str());
+    }
+
     bool open(const std::string& requested) {
         release();
         Connection c;
@@ -388,7 +449,14 @@ struct SettingsStore::Impl {
         }
         if (outcome != OpenOutcome::Opened) {
             log("### settings: cannot open %s, keeping the settings in memory ###", requested.c_str());
-            return openMemory();
+            if (!openMemory()) {
+                return false;
+            }
+            std::error_code ec;
+            if (!requested.empty() && std::filesystem::is_regular_file(requested, ec)) {
+                copyReadOnly(requested);
+            }
+            return true;
         }
         connection = std::move(c);
         path = requested;
@@ -491,6 +559,10 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
 
 void SettingsStore::flush() {
     impl_->flush();
+}
+
+void SettingsStore::setFlushObserver(FlushObserver observer) {
+    impl_->observer = std::move(observer);
 }
 
 }  // namespace qm

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -17,10 +19,28 @@ namespace qm {
 //
 // A file that is not a usable store is renamed aside to "<path>.corrupt-<epoch seconds>" (kept for
 // recovery), the rename is logged, and a fresh store is started at the path. A path that cannot be
-// opened at all (missing folder, no permission, locked) gives an in-memory store and a log line. A
-// store that failed to make even an in-memory database reads the defaults and drops sets.
+// opened at all (missing folder, no permission, locked) gives an in-memory store and a log line;
+// when a store file is there all the same (a folder or file that cannot be written), its values
+// are copied into the in-memory store, so they are read but changes are not saved. A store that
+// failed to make even an in-memory database reads the defaults and drops sets.
+//
+// An open store owns its file: another store, in this process or another, cannot open it until
+// this one is closed or its process has gone (it waits up to two seconds, then falls back as for a
+// locked file).
 class SettingsStore {
 public:
+    using Value = std::variant<bool, int, std::string>;
+    // Sets (a value) and deletes (none) by key.
+    using Changes = std::map<std::string, std::optional<Value>>;
+    enum class FlushStage {
+        // The flush is about to write these changes in one transaction.
+        Writing,
+        // The transaction is committed: the changes survive the process.
+        Durable,
+    };
+    // Told about every flush of a file or memory store that has changes to write.
+    using FlushObserver = std::function<void(FlushStage, const Changes&)>;
+
     // The process store. It is an in-memory store until open() is called on it.
     static SettingsStore& shared();
 
@@ -54,6 +74,9 @@ public:
     // Writes every pending set and delete in one transaction. When the transaction fails it is rolled
     // back, logged, and the pending changes are kept for the next flush.
     void flush();
+    // Replaces the observer of flushes (none: empty). A process that must show what survives a
+    // crash reports the stages, since a flush that failed leaves Writing without Durable.
+    void setFlushObserver(FlushObserver observer);
 
 private:
     struct Impl;

@@ -2,9 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
-
-#include "engine/base/NumberParse.h"
 
 namespace {
 
@@ -130,7 +129,8 @@ double CSVReader::getDataVal(int row, const char* name) const {
         const std::string* header = fnCell(0, column);
         if (header != nullptr && *header == name) {
             const std::string* cell = fnCell(row, column);
-            return cell != nullptr ? static_cast<double>(qm::parseFloatLenient(*cell)) : 0.0;
+            // At double precision, as atof reads: "16777217" stays 16777217.
+            return cell != nullptr ? std::strtod(cell->c_str(), nullptr) : 0.0;
         }
     }
     return 0.0;

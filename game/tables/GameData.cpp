@@ -1,5 +1,6 @@
 #include "game/tables/GameData.h"
 
+#include <set>
 #include <string_view>
 
 #include "engine/app/Application.h"
@@ -22,6 +23,19 @@ constexpr int kFieldColumns = 10;
 std::unique_ptr<GameData>& instance() {
     static std::unique_ptr<GameData> shared;
     return shared;
+}
+
+// Table files found missing or empty while the tables live. A lookup tries such a file again every
+// time; the log hears about it once.
+std::set<std::string>& unreadableTables() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void fnReportUnreadableTable(const std::string& name, const char* what) {
+    if (unreadableTables().insert(name).second) {
+        qm::log("### table file %s %s ###", name.c_str(), what);
+    }
 }
 
 // The non-empty pieces of text between separators.
@@ -89,19 +103,22 @@ GameData::GameData() {
     fnCurrentLanguageInit();
 }
 
-GameData::~GameData() = default;
+GameData::~GameData() {
+    unreadableTables().clear();
+}
 
 bool GameData::fnReadTable(const std::string& name, CSVReader& reader) {
     const auto bytes = qm::FileUtils::shared().getDataFromFile(name);
     if (!bytes) {
-        qm::log("### table file %s missing ###", name.c_str());
-        return false;
-    }
-    if (bytes->empty()) {
+        fnReportUnreadableTable(name, "missing");
         return false;
     }
     const std::string text(bytes->begin(), bytes->end());
-    return reader.CSVRead(text.c_str());
+    if (!reader.CSVRead(text.c_str())) {
+        fnReportUnreadableTable(name, "empty");
+        return false;
+    }
+    return true;
 }
 
 void GameData::fnCurrentLanguageInit() {
@@ -119,7 +136,9 @@ void GameData::fnReadLanguageData() {
         return;
     }
     const std::string path = qm::format("language/Language_%s.csv", currentLanguage_.c_str());
-    qm::log("### fnReadLanguageData read file %s ###", path.c_str());
+    if (!unreadableTables().contains(path)) {
+        qm::log("### fnReadLanguageData read file %s ###", path.c_str());
+    }
     CSVReader reader;
     if (!fnReadTable(path, reader)) {
         return;

@@ -144,8 +144,8 @@ TEST(GameWindowNoDisplayTest, SaysWhatIsMissingAndFails) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readFile(folder.path() + "/err.txt"),
-              "quillmarsh: no display found (DISPLAY is not set); run under a desktop session or with "
-              "--headless\n");
+              "quillmarsh: no display found (DISPLAY is not set); run it in a desktop session, without one "
+              "under xvfb-run -a, or with --headless\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/data/settings.sqlite"))
         << "the profile was touched";
 }

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -20,28 +25,70 @@ int mixerVolume(float unit) {
     return static_cast<int>(std::lround(unitVolume(unit) * float(MIX_MAX_VOLUME)));
 }
 
+// While the audio device is looked for, the sound libraries under SDL print their own complaints
+// to stderr (eight lines without a sound card); the engine's one log line says what happened.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
+// Starts SDL's audio and opens the device; what went wrong is added to problems.
+bool openMixer(int frequency, int chunkSize, std::vector<std::string>& problems) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        problems.push_back(format("no audio (%s); sound stays silent", SDL_GetError()));
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+        // Effects and music may still decode through the mixer's built-in decoders.
+        problems.push_back(format("Ogg Vorbis support did not load (%s)", Mix_GetError()));
+    }
+    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, chunkSize) != 0) {
+        problems.push_back(format("cannot open the audio device (%s); sound stays silent", Mix_GetError()));
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MixerAudioEngine::MixerAudioEngine() : MixerAudioEngine(Options{}) {}
 
 MixerAudioEngine::MixerAudioEngine(Options options) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("MixerAudioEngine: no audio (%s); sound stays silent", SDL_GetError());
-        return;
+    std::vector<std::string> problems;
+    {
+        const QuietStandardError quiet;
+        open_ = openMixer(options.frequency, options.chunkSize, problems);
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-        // Effects and music may still decode through the mixer's built-in decoders.
-        log("MixerAudioEngine: Ogg Vorbis support did not load (%s)", Mix_GetError());
+    for (const std::string& problem : problems) {
+        log("MixerAudioEngine: %s", problem.c_str());
     }
-    if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, options.chunkSize) != 0) {
-        log("MixerAudioEngine: cannot open the audio device (%s); sound stays silent", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+    if (open_) {
+        const int channels = Mix_AllocateChannels(std::max(1, options.channels));
+        channelGain_.assign(static_cast<std::size_t>(std::max(0, channels)), 1.0f);
     }
-    const int channels = Mix_AllocateChannels(std::max(1, options.channels));
-    channelGain_.assign(static_cast<std::size_t>(std::max(0, channels)), 1.0f);
-    open_ = true;
 }
 
 MixerAudioEngine::~MixerAudioEngine() {

@@ -1,5 +1,6 @@
 #include "engine/storage/SettingsStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
@@ -80,6 +82,37 @@ std::string rawSql(const fs::path& p, const std::string& sql) {
     return firstCell;
 }
 
+// The result code of SQL run by another connection that does not wait for locks.
+int rawStatus(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(p.c_str(), &db);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return rc;
+}
+
+// Runs body on a store in a child process that is then killed with the store still open, as a
+// crash would end the game.
+void runAndKill(const std::function<bool(SettingsStore&)>& body) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SettingsStore store;
+        // A failed check inside shows as a normal exit.
+        if (!body(store)) {
+            _exit(1);
+        }
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
 int logLinesWith(const std::string& text) {
     int n = 0;
     for (const auto& line : Log::history()) {
@@ -130,14 +163,8 @@ TEST_F(SettingsStoreTest, EveryTypeIsDurableAfterFlushAndSurvivesReopen) {
     }
     writer.flush();
 
-    // A second store on the file sees the flushed values while the writer is still open.
-    {
-        SettingsStore reader;
-        ASSERT_TRUE(reader.open(path));
-        for (const auto& [key, value] : values) {
-            expectReads(reader, key, value);
-        }
-    }
+    // While the writer is open the file is its own: no other connection reads it.
+    EXPECT_EQ(rawStatus(path, "SELECT count(*) FROM settings"), SQLITE_BUSY);
     writer.close();
     EXPECT_EQ(rawSql(path, "PRAGMA journal_mode"), "wal");
 
@@ -155,27 +182,16 @@ TEST_F(SettingsStoreTest, EveryTypeIsDurableAfterFlushAndSurvivesReopen) {
 
 TEST_F(SettingsStoreTest, KilledProcessKeepsFlushedSetsAndLosesUnflushedOnes) {
     const std::string path = file("store.db");
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        SettingsStore store;
+    runAndKill([&](SettingsStore& store) {
         store.open(path);
         store.setStringForKey("Cash", "1234");
         store.setIntegerForKey("OpenTileNumber", 5);
         store.flush();
         store.setStringForKey("Cash", "999999");
         store.setBoolForKey("Unflushed", true);
-        // Unflushed sets are readable at once; a failure here shows as a normal exit.
-        if (store.getStringForKey("Cash") != "999999" || !store.getBoolForKey("Unflushed")) {
-            _exit(1);
-        }
-        raise(SIGKILL);
-        _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        // Unflushed sets are readable at once.
+        return store.getStringForKey("Cash") == "999999" && store.getBoolForKey("Unflushed");
+    });
 
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
@@ -362,30 +378,37 @@ TEST_F(SettingsStoreTest, KeysAreDataNeverSql) {
         EXPECT_EQ(store.getIntegerForKey(keys[i]), static_cast<int>(i) + 1) << i;
     }
     EXPECT_EQ(store.getStringForKey("plain"), "kept");
+    store.close();
     EXPECT_EQ(rawSql(path, "SELECT count(*) FROM settings"), std::to_string(keys.size() + 1));
 }
 
 TEST_F(SettingsStoreTest, DeletesArePendingLikeSets) {
     const std::string path = file("store.db");
+    const auto deleteAndSetAgain = [&](SettingsStore& store, bool flushAtTheEnd) {
+        store.open(path);
+        store.setIntegerForKey("gone", 5);
+        store.setIntegerForKey("back", 6);
+        store.flush();
+        store.deleteValueForKey("gone");
+        store.deleteValueForKey("back");
+        store.setIntegerForKey("back", 9);
+        const bool readsAsSet = !store.hasKey("gone") && store.getIntegerForKey("gone", -1) == -1 &&
+                                store.getIntegerForKey("back") == 9;
+        if (flushAtTheEnd) {
+            store.flush();
+        }
+        return readsAsSet;
+    };
+
+    // Not yet flushed when the process dies: the file still holds the old rows.
+    runAndKill([&](SettingsStore& child) { return deleteAndSetAgain(child, false); });
     SettingsStore store;
     ASSERT_TRUE(store.open(path));
-    store.setIntegerForKey("gone", 5);
-    store.setIntegerForKey("back", 6);
-    store.flush();
-    store.deleteValueForKey("gone");
-    store.deleteValueForKey("back");
-    store.setIntegerForKey("back", 9);
-    EXPECT_FALSE(store.hasKey("gone"));
-    EXPECT_EQ(store.getIntegerForKey("gone", -1), -1);
-
-    // Not yet flushed: another reader still sees the old rows.
-    {
-        SettingsStore reader;
-        ASSERT_TRUE(reader.open(path));
-        EXPECT_EQ(reader.getIntegerForKey("gone"), 5);
-        EXPECT_EQ(reader.getIntegerForKey("back"), 6);
-    }
+    EXPECT_EQ(store.getIntegerForKey("gone"), 5);
+    EXPECT_EQ(store.getIntegerForKey("back"), 6);
     store.close();
+
+    runAndKill([&](SettingsStore& child) { return deleteAndSetAgain(child, true); });
     ASSERT_TRUE(store.open(path));
     EXPECT_FALSE(store.hasKey("gone"));
     EXPECT_EQ(store.getIntegerForKey("back"), 9);
@@ -415,6 +438,173 @@ TEST_F(SettingsStoreTest, OpeningAnotherStoreFlushesAndClosingLeavesAFreshMemory
     ASSERT_TRUE(store.open(first));
     EXPECT_EQ(store.getIntegerForKey("k"), 1);
     EXPECT_FALSE(store.hasKey("after close"));
+}
+
+// SQLite's unix VFS shares a log index between the processes that have a store open, in the -shm
+// file; a lock on this byte of it tells an opener that another process still uses that index.
+constexpr off_t kSharedIndexInUseByte = 128;
+
+TEST_F(SettingsStoreTest, AStartDoesNotTrustTheLogIndexOfAWriterThatIsStillGoing) {
+    // The files a writer leaves when it is killed after writing a commit's frames to the log but
+    // before updating the shared index: the index still describes the commit before.
+    const std::string path = file("store.db");
+    const std::string shm = path + "-shm";
+    runAndKill([&](SettingsStore&) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL;"
+                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                     "INSERT INTO settings VALUES ('Cash', 'string', '100')",
+                     nullptr, nullptr, nullptr);
+        const std::string indexBefore = readFile(shm);
+        const bool ok = sqlite3_exec(db, "UPDATE settings SET value = '200' WHERE key = 'Cash'", nullptr,
+                                     nullptr, nullptr) == SQLITE_OK;
+        // Written over in place: the file stays mapped by this process.
+        std::fstream(shm, std::ios::in | std::ios::out | std::ios::binary) << indexBefore;
+        return ok && !indexBefore.empty();
+    });
+    const std::string copy = file("copy.db");
+    fs::copy_file(path, copy);
+    fs::copy_file(path + "-wal", copy + "-wal");
+    EXPECT_EQ(rawSql(copy, "SELECT value FROM settings WHERE key = 'Cash'"), "200")
+        << "the log holds the commit";
+
+    // A process that has not let go of the index yet, as a killed one being torn down.
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_NE(holder, -1);
+    if (holder == 0) {
+        const int fd = ::open(shm.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kSharedIndexInUseByte;
+        lock.l_len = 1;
+        const char held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &held, 1);
+        char done = 0;
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.path(), path);
+    EXPECT_EQ(store.getStringForKey("Cash"), "200");
+    store.setStringForKey("Cash", "300");
+    store.close();
+
+    ASSERT_EQ(write(release[1], "x", 1), 1);
+    ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+    for (const int fd : {ready[0], ready[1], release[0], release[1]}) {
+        close(fd);
+    }
+    EXPECT_EQ(rawSql(path, "SELECT value FROM settings WHERE key = 'Cash'"), "300");
+}
+
+struct UnwritableCase {
+    const char* name;
+    // Makes the store unwritable in the folder.
+    std::function<void(const fs::path& folder, const fs::path& store)> lock;
+};
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
+    const UnwritableCase cases[] = {
+        {"folder", [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms(0555)); }},
+        {"file", [](const fs::path&, const fs::path& store) { fs::permissions(store, fs::perms(0444)); }},
+    };
+    for (const UnwritableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directory(folder);
+        const fs::path path = folder / "settings.sqlite";
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.open(path.string()));
+            store.setStringForKey("Cash", "123456");
+            store.setIntegerForKey("OpenTileNumber", 7);
+            store.setBoolForKey("Sound", false);
+            store.close();
+        }
+        const std::string before = readFile(path);
+        c.lock(folder, path);
+
+        const test::ChildOutcome outcome = test::runInChild([&] {
+            SettingsStore store;
+            store.open(path.string());
+            std::string report = store.path() + " " + store.getStringForKey("Cash") + " " +
+                                 std::to_string(store.getIntegerForKey("OpenTileNumber")) + " " +
+                                 (store.getBoolForKey("Sound", true) ? "on" : "off");
+            store.setStringForKey("Cash", "1");
+            store.flush();
+            report += " " + store.getStringForKey("Cash");
+            return report + " " + std::to_string(logLinesWith("changes are not saved"));
+        });
+        fs::permissions(folder, fs::perms(0755));
+        fs::permissions(path, fs::perms(0644));
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.report, ":memory: 123456 7 off 1 1");
+        EXPECT_TRUE(readFile(path) == before) << "the store file changed";
+        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(path.string() + "-shm"));
+    }
+}
+
+TEST_F(SettingsStoreTest, AnUnusableFileThatCannotBeMovedAsideGivesTheDefaultsAndStaysWhereItIs) {
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    const fs::path path = folder / "settings.sqlite";
+    writeFile(path, "this is not a database\n");
+    fs::permissions(folder, fs::perms(0555));
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        SettingsStore store;
+        store.open(path.string());
+        return store.path() + " " + store.getStringForKey("Cash", "none") + " " +
+               std::to_string(logLinesWith("cannot be moved aside")) + " " +
+               std::to_string(logLinesWith("cannot read " + path.string() + " either"));
+    });
+    fs::permissions(folder, fs::perms(0755));
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, ":memory: none 1 1");
+    EXPECT_EQ(readFile(path), "this is not a database\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, TheFlushObserverHearsEachFlushBeforeAndAfterItsTransaction) {
+    const std::string path = file("store.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    std::vector<std::string> heard;
+    store.setFlushObserver([&](SettingsStore::FlushStage stage, const SettingsStore::Changes& changes) {
+        std::string line = stage == SettingsStore::FlushStage::Writing ? "writing" : "durable";
+        for (const auto& [key, value] : changes) {
+            line += " " + key + "=" + (value ? std::to_string(value->index()) : "deleted");
+        }
+        heard.push_back(line);
+    });
+    store.flush();
+    store.setStringForKey("Cash", "600");
+    store.setBoolForKey("Sound", true);
+    store.flush();
+    store.deleteValueForKey("Sound");
+    store.setIntegerForKey("Tiles", 3);
+    store.flush();
+    store.setFlushObserver(nullptr);
+    store.setIntegerForKey("Tiles", 4);
+    store.flush();
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "writing Cash=2 Sound=0",
+                         "durable Cash=2 Sound=0",
+                         "writing Sound=deleted Tiles=1",
+                         "durable Sound=deleted Tiles=1",
+                     }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -50,6 +51,19 @@ protected:
         folder_ = temp_.path();
         path_ = folder_ + "/settings.sqlite";
         ASSERT_TRUE(store().open(path_));
+        store().setFlushObserver(
+            [this](qm::SettingsStore::FlushStage stage, const qm::SettingsStore::Changes& changes) {
+                if (stage != qm::SettingsStore::FlushStage::Durable) {
+                    return;
+                }
+                for (const auto& [key, value] : changes) {
+                    if (value) {
+                        committed_[key] = *value;
+                    } else {
+                        committed_.erase(key);
+                    }
+                }
+            });
         qm::Clock::shared().setTimeZone(kZone);
         qm::Clock::shared().setFixedTime(kFirstStart);
         qm::FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
@@ -61,6 +75,7 @@ protected:
 
     void TearDown() override {
         destroySingletons();
+        store().setFlushObserver(nullptr);
         store().close();
         qm::JavaHost::install(nullptr);
         qm::Clock::shared().useSystemTime();
@@ -87,12 +102,22 @@ protected:
         destroySingletons();
         path_ = folder_ + "/settings-" + std::to_string(n) + ".sqlite";
         ASSERT_TRUE(store().open(path_));
+        committed_.clear();
     }
 
-    // A second connection sees only what was flushed.
+    // What the committed flushes hold so far, in a store of its own: only what was flushed. (The
+    // open store owns its file, so no second connection can look at it.)
     std::unique_ptr<qm::SettingsStore> durable() const {
         auto other = std::make_unique<qm::SettingsStore>();
-        other->open(path_);
+        for (const auto& [key, value] : committed_) {
+            if (const auto* b = std::get_if<bool>(&value)) {
+                other->setBoolForKey(key, *b);
+            } else if (const auto* i = std::get_if<int>(&value)) {
+                other->setIntegerForKey(key, *i);
+            } else {
+                other->setStringForKey(key, std::get<std::string>(value));
+            }
+        }
         return other;
     }
 
@@ -102,6 +127,7 @@ protected:
     qm::test::TempFolder temp_;
     std::string folder_;
     std::string path_;
+    std::map<std::string, qm::SettingsStore::Value> committed_;
     qm::RecordingJavaHost* host_ = nullptr;
 };
 

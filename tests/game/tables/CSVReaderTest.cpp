@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,36 @@ TEST_F(CSVReaderLookup, NumericCells) {
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(reader.getDataVal(c.row, c.header), c.expected) << c.row << " " << c.header;
     }
+}
+
+TEST(CSVReaderLookupPrecision, NumbersReadAtDoublePrecisionLikeAtof) {
+    struct Case {
+        const char* cell;
+        double expected;
+    };
+    const Case cases[] = {
+        {"16777216", 16777216.0},  // the last integer a float holds exactly before the gap
+        {"16777217", 16777217.0},  // read as a float this becomes 16777216
+        {"2147483646", 2147483646.0},
+        {"9007199254740993", 9007199254740992.0},  // past 2^53 doubles round, as atof does
+        {"0.1", 0.1},
+        {"1e308", 1e308},
+        {"-16777217.5x", -16777217.5},
+    };
+    std::string text = "v";
+    for (const Case& c : cases) {
+        text += std::string("\r\n") + c.cell;
+    }
+    CSVReader reader;
+    ASSERT_TRUE(reader.CSVRead(text.c_str()));
+    for (int row = 1; row < reader.getRowCount(); ++row) {
+        const Case& c = cases[row - 1];
+        EXPECT_EQ(reader.getDataVal(row, "v"), c.expected) << c.cell;
+        EXPECT_EQ(reader.getDataVal(row, "v"), std::atof(c.cell)) << c.cell;
+    }
+    // Ints just below the int range's end are exact now; they used to round up and saturate.
+    EXPECT_EQ(reader.getDataInt(3, "v"), 2147483646);
+    EXPECT_EQ(reader.getDataInt(2, "v"), 16777217);
 }
 
 TEST(CSVReaderLookupShortRows, ShortHeaderRowLimitsTheColumns) {

@@ -325,6 +325,39 @@ TEST_F(GameDataMissingTables, LookupsGiveTheirDefaults) {
     }
 }
 
+int logLinesWith(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : qm::Log::history()) {
+        n += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(GameDataMissingTables, AMissingOrEmptyFileIsLoggedOnceHoweverOftenItIsLookedUp) {
+    writeAsset("data/leveldata.csv", "");
+    writeAsset("data/tile_open_number.csv", "\xEF\xBB\xBF");
+    for (int start = 0; start < 2; ++start) {
+        restartData();
+        qm::Log::clearHistory();
+        GameData* data = GameData::getShareGameData();
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(data->fnFindLanguageByIndex(476), "");
+            EXPECT_EQ(data->fnFindPetDataAtIndex(PET_NUMBER_BASIC), nullptr);
+            EXPECT_EQ(data->fnCurrentLevel(), nullptr);
+            EXPECT_EQ(data->fnGetTileOpenNumberAtMapPos({0, 0}), -999);
+        }
+        // Each start of the tables says it again, once.
+        EXPECT_EQ(logLinesWith("### table file language/Language_en.csv missing ###"), 1) << start;
+        EXPECT_EQ(logLinesWith("### fnReadLanguageData read file language/Language_en.csv ###"), 1) << start;
+        EXPECT_EQ(logLinesWith("### table file data/petdata.csv missing ###"), 1) << start;
+        EXPECT_EQ(logLinesWith("### table file data/leveldata.csv empty ###"), 1) << start;
+        EXPECT_EQ(logLinesWith("### table file data/tile_open_number.csv empty ###"), 1) << start;
+    }
+    // A file that appears later is read on the next lookup.
+    writeAsset("language/Language_en.csv", "Index,Text\r\n476,Hello");
+    EXPECT_EQ(GameData::getShareGameData()->fnFindLanguageByIndex(476), "Hello");
+}
+
 TEST_F(GameDataMissingTables, HeaderOnlyPetTableHoldsNoPets) {
     writeAsset("data/petdata.csv", petTable({}));
     EXPECT_TRUE(GameData::getShareGameData()->fnGetPetData().empty());

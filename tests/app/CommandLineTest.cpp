@@ -1,0 +1,241 @@
+// The quillmarsh executable run as a player would run it: what it says, how it ends and what it
+// leaves in the data folder when something is wrong.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/storage/SettingsStore.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int linesWith(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunSettings {
+    std::string program = QM_GAME_PATH;
+    std::vector<std::string> arguments;
+    std::string folder = ".";
+    bool withoutFileOverride = false;
+    // Environment variables to unset in the child.
+    std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+};
+
+// Runs a program in a folder with its output going to files there; the exit status, or -1 when it
+// did not exit.
+ProgramRun run(const RunSettings& settings) {
+    const fs::path out = fs::path(settings.folder) / "stdout.txt";
+    const fs::path err = fs::path(settings.folder) / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(settings.folder.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
+            !freopen(err.c_str(), "w", stderr)) {
+            _exit(126);
+        }
+        if (settings.withoutFileOverride) {
+            giveUpFileOverride();
+        }
+        for (const std::string& name : settings.unset) {
+            unsetenv(name.c_str());
+        }
+        std::vector<char*> argv{const_cast<char*>(settings.program.c_str())};
+        for (const std::string& argument : settings.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(settings.program.c_str(), argv.data());
+        _exit(127);
+    }
+    ProgramRun result;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    }
+    result.out = readFile(out);
+    result.err = readFile(err);
+    return result;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp_.path().empty());
+        folder_ = temp_.path();
+        data_ = folder_ + "/data";
+    }
+
+    ProgramRun game(std::vector<std::string> arguments, bool withoutFileOverride = false) const {
+        RunSettings settings;
+        settings.arguments = std::move(arguments);
+        settings.folder = folder_;
+        settings.withoutFileOverride = withoutFileOverride;
+        return run(settings);
+    }
+
+    TempFolder temp_;
+    std::string folder_;
+    std::string data_;
+};
+
+TEST_F(CommandLineTest, AnAssetRootWithoutThePackIsOneErrorNamingTheFolderAndHowToBuildIt) {
+    fs::create_directory(folder_ + "/empty");
+    const std::string source = fs::canonical(QM_SOURCE_DIR "/assets").string();
+    struct Case {
+        std::string assets;
+        std::string named;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {source, source, "(no fonts/, img/ and sound/)"},
+        {"empty", folder_ + "/empty", "(no data/, language/, fonts/, img/ and sound/)"},
+        // The default when run by hand: ./assets of the folder it is run from.
+        {"", folder_ + "/assets", "(no data/, language/, fonts/, img/ and sound/)"},
+    };
+    for (const Case& c : cases) {
+        for (const bool headless : {true, false}) {
+            SCOPED_TRACE(c.assets + (headless ? " headless" : " window"));
+            std::vector<std::string> arguments = {"--data", data_};
+            if (!c.assets.empty()) {
+                arguments.insert(arguments.end(), {"--assets", c.assets});
+            }
+            if (headless) {
+                arguments.push_back("--headless");
+            }
+            const ProgramRun result = game(arguments);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "quillmarsh: " + c.named + " is not an asset pack " + c.missing +
+                                      "; build the pack with `cmake --build --preset release --target "
+                                      "qm_assets` and pass --assets build/release/assets, or start the game "
+                                      "with scripts/play.sh\n");
+            EXPECT_EQ(result.out, "");
+            EXPECT_FALSE(fs::exists(data_)) << "the data folder was touched";
+        }
+    }
+}
+
+TEST_F(CommandLineTest, AnUnwritableDataFolderKeepsTheProfileAndSaysOnceThatProgressIsNotSaved) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    {
+        SettingsStore profile;
+        ASSERT_TRUE(profile.open(store));
+        profile.setBoolForKey("UserFirstSetting", true);
+        profile.setIntegerForKey("Tutorial", 10000);
+        profile.setStringForKey("Cash", "123456");
+        profile.close();
+    }
+    const std::string before = readFile(store);
+    fs::permissions(data_, fs::perms(0555));
+    const ProgramRun result =
+        game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1"}, true);
+    fs::permissions(data_, fs::perms(0755));
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(linesWith(result.err, "progress will not be saved"), 1) << result.err;
+    EXPECT_NE(result.err.find("quillmarsh: progress will not be saved: the store in " + data_ +
+                              " cannot be written\n"),
+              std::string::npos)
+        << result.err;
+    // The profile was read from the file: three values, not a fresh start.
+    EXPECT_EQ(
+        linesWith(result.out, "### settings: read 3 values from " + store + "; changes are not saved ###"), 1)
+        << result.out;
+    EXPECT_TRUE(readFile(store) == before) << "the store changed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLineTest, AScreenshotIsRefusedWithoutTheWindow) {
+    const ProgramRun result =
+        game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--screenshot", "1:shot.png"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+              "quillmarsh: --screenshot needs the window; it does not work with --headless\n");
+    EXPECT_FALSE(fs::exists(folder_ + "/shot.png"));
+    EXPECT_FALSE(fs::exists(data_));
+}
+
+TEST_F(CommandLineTest, AHeadlessRunStopsAtQuitAtOrAfterItsSeconds) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {{"--quit-at", "0.5"}, "0.500"},
+        {{"--seconds", "1"}, "1.000"},
+        {{"--seconds", "3", "--quit-at", "0.25"}, "0.250"},
+        {{}, "5.000"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--assets", QM_ASSET_DIR, "--data", data_, "--headless"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.stop);
+        const ProgramRun result = game(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(linesWith(result.out, "quillmarsh: stopped at "), 1) << result.out;
+        EXPECT_NE(result.out.find(std::string("quillmarsh: stopped at ") + c.stop + " s of game time\n"),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
+// scripts/play.sh copied into a stand-in of the repository whose setup, build and game only say
+// where they ran and with what.
+TEST_F(CommandLineTest, PlayScriptTakesRelativePathsFromTheCallersFolder) {
+    const fs::path repository = fs::path(folder_) / "repository";
+    const fs::path caller = fs::path(folder_) / "caller";
+    fs::create_directories(repository / "scripts");
+    fs::create_directories(repository / "build/release");
+    fs::create_directories(caller);
+    fs::create_directories(fs::path(folder_) / "bin");
+    fs::copy_file(QM_SOURCE_DIR "/scripts/play.sh", repository / "scripts/play.sh");
+    const auto script = [](const fs::path& p, const std::string& body) {
+        std::ofstream(p) << "#!/bin/sh\n" << body;
+        fs::permissions(p, fs::perms(0755));
+    };
+    script(repository / "scripts/setup.sh", "exit 0\n");
+    script(fs::path(folder_) / "bin/cmake", "echo \"cmake in $(pwd)\" >> \"" + folder_ + "/build.txt\"\n");
+    script(repository / "build/release/quillmarsh",
+           "echo \"game in $(pwd)\"\nfor a in \"$@\"; do echo \"$a\"; done\n");
+
+    RunSettings settings;
+    settings.program = "/bin/sh";
+    settings.folder = caller.string();
+    settings.arguments = {
+        "-c", "PATH=\"" + folder_ + "/bin:$PATH\" ../repository/scripts/play.sh --data mine --fresh"};
+    const ProgramRun result = run(settings);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "game in " + caller.string() + "\n--assets\n" + repository.string() +
+                              "/build/release/assets\n--data\nmine\n--fresh\n");
+    const std::string build = readFile(folder_ + "/build.txt");
+    EXPECT_EQ(build, "cmake in " + repository.string() + "\ncmake in " + repository.string() + "\n");
+}
+
+}  // namespace
+}  // namespace qm::test
