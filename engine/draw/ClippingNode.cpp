@@ -51,20 +51,11 @@ void ClippingNode::cleanup() {
 }
 
 void ClippingNode::draw(Renderer& renderer, const AffineTransform& worldTransform) {
-    const bool clip = stencil_ && stencil_->isVisible();
-    if (clip) {
-        renderer.submit(StencilCommand{StencilCommand::Phase::BEGIN_MASK, inverted_, alphaThreshold_});
-        drawSubtree(renderer, *stencil_, worldTransform);
-        renderer.submit(StencilCommand{StencilCommand::Phase::BEGIN_CONTENT, inverted_, alphaThreshold_});
+    std::function<void()> drawMask;
+    if (stencil_ && stencil_->isVisible()) {
+        drawMask = [&] { drawSubtree(renderer, *stencil_, worldTransform); };
     }
-    // Children may be added or removed by what they draw; hold them for the pass.
-    const std::vector<RefPtr<Node>> children(getChildren().begin(), getChildren().end());
-    for (const RefPtr<Node>& child : children) {
-        drawSubtree(renderer, *child, AffineTransform::identity());
-    }
-    if (clip) {
-        renderer.submit(StencilCommand{StencilCommand::Phase::END, inverted_, alphaThreshold_});
-    }
+    drawChildrenInMask(renderer, *this, drawMask, inverted_, alphaThreshold_);
 }
 
 }  // namespace qm

@@ -30,6 +30,23 @@ Color4B displayedColor4B(const Node& node) {
     return {c.r, c.g, c.b, node.getDisplayedOpacity()};
 }
 
+void drawChildrenInMask(Renderer& renderer, const Node& owner, const std::function<void()>& drawMask,
+                        bool inverted, float alphaThreshold) {
+    if (drawMask) {
+        renderer.submit(StencilCommand{StencilCommand::Phase::BEGIN_MASK, inverted, alphaThreshold});
+        drawMask();
+        renderer.submit(StencilCommand{StencilCommand::Phase::BEGIN_CONTENT, inverted, alphaThreshold});
+    }
+    // Children may be added or removed by what they draw; hold them for the pass.
+    const std::vector<RefPtr<Node>> children(owner.getChildren().begin(), owner.getChildren().end());
+    for (const RefPtr<Node>& child : children) {
+        drawSubtree(renderer, *child, AffineTransform::identity());
+    }
+    if (drawMask) {
+        renderer.submit(StencilCommand{StencilCommand::Phase::END, inverted, alphaThreshold});
+    }
+}
+
 void drawSubtree(Renderer& renderer, Node& root, const AffineTransform& prefix) {
     std::vector<Node*> nodes;
     root.collectInSceneOrder(nodes);

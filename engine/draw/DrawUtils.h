@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Geometry.h"
 #include "engine/render/RenderCommand.h"
 
@@ -23,5 +25,10 @@ Color4B displayedColor4B(const Node& node);
 // `prefix` times its node-to-world transform, so a root without a parent (a clipping node's stencil)
 // can be placed under another node.
 void drawSubtree(Renderer& renderer, Node& root, const AffineTransform& prefix);
+
+// Draws a node's children (each subtree as drawSubtree does) inside a mask: BEGIN_MASK, what
+// `drawMask` submits, BEGIN_CONTENT, the children, END. Without a mask they are drawn plainly.
+void drawChildrenInMask(Renderer& renderer, const Node& owner, const std::function<void()>& drawMask,
+                        bool inverted, float alphaThreshold);
 
 }  // namespace qm

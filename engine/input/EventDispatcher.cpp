@@ -25,10 +25,10 @@ using TouchRegistration = Registration<EventListenerTouchOneByOne>;
 using KeyRegistration = Registration<EventListenerKeyboard>;
 using CustomRegistration = Registration<EventListenerCustom>;
 
-// Position of every drawn node in the running scene's draw order.
+// Position of every visible node in the running scene's draw order, clipped content included.
 std::unordered_map<const Node*, std::size_t> drawPositions() {
     std::unordered_map<const Node*, std::size_t> positions;
-    const std::vector<Node*> nodes = Director::getInstance().drawOrder();
+    const std::vector<Node*> nodes = Director::getInstance().inputOrder();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         positions.emplace(nodes[i], i);
     }

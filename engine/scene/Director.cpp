@@ -133,15 +133,27 @@ void Director::mainLoop(float dt) {
     renderer_->endFrame();
 }
 
-std::vector<Node*> Director::drawOrder() const {
+namespace {
+
+std::vector<Node*> sceneOrder(Node* scene, bool throughSelfDrawn) {
     std::vector<Node*> nodes;
-    if (runningScene_) {
-        runningScene_->collectInSceneOrder(nodes);
+    if (scene != nullptr) {
+        scene->collectInSceneOrder(nodes, throughSelfDrawn);
     }
     std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) {
         return a->getGlobalZOrder() < b->getGlobalZOrder();
     });
     return nodes;
+}
+
+}  // namespace
+
+std::vector<Node*> Director::drawOrder() const {
+    return sceneOrder(runningScene_.get(), false);
+}
+
+std::vector<Node*> Director::inputOrder() const {
+    return sceneOrder(runningScene_.get(), true);
 }
 
 Scheduler& Director::getScheduler() {

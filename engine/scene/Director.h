@@ -71,6 +71,9 @@ public:
     // Visible nodes of the running scene in draw order: global z-order first (stable), then the
     // scene-graph order (children with negative local z before their parent, the rest after).
     std::vector<Node*> drawOrder() const;
+    // The same order, but with the descendants of nodes that draw their children themselves (a
+    // clipping node's content) in their places: the order in which touches find their nodes.
+    std::vector<Node*> inputOrder() const;
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 

@@ -410,21 +410,21 @@ void Node::onExit() {
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*worldTransform*/) {}
 
-void Node::collectInSceneOrder(std::vector<Node*>& out) {
+void Node::collectInSceneOrder(std::vector<Node*>& out, bool throughSelfDrawn) {
     if (!visible_) {
         return;
     }
-    if (drawsOwnChildren()) {
+    if (drawsOwnChildren() && !throughSelfDrawn) {
         out.push_back(this);
         return;
     }
     auto it = children_.begin();
     for (; it != children_.end() && (*it)->localZ_ < 0; ++it) {
-        (*it)->collectInSceneOrder(out);
+        (*it)->collectInSceneOrder(out, throughSelfDrawn);
     }
     out.push_back(this);
     for (; it != children_.end(); ++it) {
-        (*it)->collectInSceneOrder(out);
+        (*it)->collectInSceneOrder(out, throughSelfDrawn);
     }
 }
 

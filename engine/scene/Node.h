@@ -137,8 +137,10 @@ public:
     // --- drawing ---------------------------------------------------------------------------------
     // Draws this node alone (not its children) with its world transform. Plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform);
-    // Appends this node and its visible descendants in draw order (see Director::drawOrder).
-    void collectInSceneOrder(std::vector<Node*>& out);
+    // Appends this node and its visible descendants in draw order (see Director::drawOrder). The
+    // draw order leaves out the descendants of a node that draws its children itself; with
+    // `throughSelfDrawn` they are listed too, as touch delivery needs them.
+    void collectInSceneOrder(std::vector<Node*>& out, bool throughSelfDrawn = false);
     // True for nodes that draw their children inside their own draw (a clipping node wraps them in
     // its stencil): the draw order then holds the node but not its descendants.
     virtual bool drawsOwnChildren() const { return false; }

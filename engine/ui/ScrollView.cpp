@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/draw/DrawUtils.h"
+#include "engine/draw/GLProgram.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Renderer.h"
 
 namespace qm {
 
@@ -262,6 +265,29 @@ void ScrollView::stepBounceBack(float dt) {
     const float t = bounceElapsed_ / kBounceBackDuration;
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
     inner_->setPosition(bounceFrom_ + (bounceTo_ - bounceFrom_) * eased);
+}
+
+void ScrollView::draw(Renderer& renderer, const AffineTransform& worldTransform) {
+    if (!isClippingEnabled()) {
+        return;
+    }
+    drawChildrenInMask(
+        renderer, *this,
+        [&] {
+            const Size& size = getContentSize();
+            const Vec2 corners[4] = {worldTransform.apply(Vec2(0, 0)),
+                                     worldTransform.apply(Vec2(size.width, 0)),
+                                     worldTransform.apply(Vec2(size.width, size.height)),
+                                     worldTransform.apply(Vec2(0, size.height))};
+            TrianglesCommand mask;
+            mask.program = GLProgram::positionColor();
+            mask.globalZ = getGlobalZOrder();
+            for (const int i : {0, 1, 2, 0, 2, 3}) {
+                mask.vertices.push_back(Vertex{corners[i], Color4B{255, 255, 255, 255}, Vec2()});
+            }
+            renderer.submit(std::move(mask));
+        },
+        false, 1.0f);
 }
 
 }  // namespace qm

@@ -64,6 +64,10 @@ public:
     void cleanup() override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
+    // With clipping on, the view draws its content itself, inside its own rectangle.
+    bool drawsOwnChildren() const override { return isClippingEnabled(); }
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+
 protected:
     template <class T, class... Args>
     friend RefPtr<T> make(Args&&... args);

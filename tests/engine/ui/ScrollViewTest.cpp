@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/draw/DrawNode.h"
+#include "engine/render/Renderer.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace qm::test {
@@ -141,6 +143,34 @@ TEST_F(ScrollViewTest, ADragThatStartsOnAChildButtonScrollsOnlyPastTheThreshold)
     tap({200, 220}, {{200, 300}});
     EXPECT_TRUE(take().empty());
     EXPECT_FLOAT_EQ(innerY(), -640);
+}
+
+TEST_F(ScrollViewTest, DrawsItsContentInsideItsOwnRectangleAndPlainlyWithoutClipping) {
+    RefPtr<DrawNode> row = DrawNode::create();
+    row->drawSolidRect({0, 0}, {200, 1000}, Color4F{1, 0, 0, 1});
+    view->getInnerContainer()->addChild(row.get());
+    RecordingRenderer renderer;
+    director().setRenderer(&renderer);
+
+    director().mainLoop(1.0f / 60);
+    const std::vector<RenderCommand> clipped = renderer.lastCommands();
+    ASSERT_EQ(clipped.size(), 5u);
+    EXPECT_EQ(std::get<StencilCommand>(clipped[0]).phase, StencilCommand::Phase::BEGIN_MASK);
+    std::vector<Vec2> mask;
+    for (const Vertex& v : std::get<TrianglesCommand>(clipped[1]).vertices) {
+        mask.push_back(v.position);
+    }
+    EXPECT_EQ(mask,
+              (std::vector<Vec2>{{100, 100}, {300, 100}, {300, 400}, {100, 100}, {300, 400}, {100, 400}}));
+    EXPECT_EQ(std::get<StencilCommand>(clipped[2]).phase, StencilCommand::Phase::BEGIN_CONTENT);
+    EXPECT_EQ(std::get<TrianglesCommand>(clipped[3]).vertices[0].position, Vec2(100, -600));
+    EXPECT_EQ(std::get<StencilCommand>(clipped[4]).phase, StencilCommand::Phase::END);
+
+    view->setClippingEnabled(false);
+    director().mainLoop(1.0f / 60);
+    ASSERT_EQ(renderer.lastCommands().size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<TrianglesCommand>(renderer.lastCommands()[0]));
+    director().setRenderer(nullptr);
 }
 
 TEST_F(ScrollViewTest, JumpsStayInsideTheBounds) {
