@@ -38,6 +38,15 @@ qm::RefPtr<qm::Button> makeFrameButton(const std::string& normal, const std::str
                                                                qm::TextureResType::PLIST, false);
 }
 
+// The engine's sprites draw their picture at its own size whatever their content size, so the
+// one-pixel fills are scaled over the area they cover.
+void stretchOver(qm::Node* node, qm::Size size) {
+    const qm::Size own = node != nullptr ? node->getContentSize() : qm::Size();
+    if (own.width > 0 && own.height > 0) {
+        node->setScale(size.width / own.width, size.height / own.height);
+    }
+}
+
 }  // namespace
 
 qm::RefPtr<GamePopupBase> GamePopupBase::create() {
@@ -60,7 +69,9 @@ void GamePopupBase::fnCreateCurtain() {
     }
     curtain_->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
     curtain_->setPosition(GameMath::fnDisPlaySizeToPos(getContentSize(), qm::Vec2(360, 640), kDesignFrame));
-    curtain_->setContentSize(getContentSize());
+    // Twice the screen, so that the soft rim of the scaled-up pixel falls outside it.
+    const qm::Size screen = getContentSize();
+    stretchOver(curtain_.get(), qm::Size(2 * screen.width, 2 * screen.height));
     curtain_->setColor(qm::Color3B{51, 51, 51});
     curtain_->setOpacity(178);
     addChild(curtain_.get(), -2);
@@ -418,9 +429,11 @@ GamePopupBase::tagLISTROW GamePopupBase::fnAppendListRow(qm::Size size, int inde
     button->ignoreContentAdaptWithSize(false);
     button->setContentSize(size);
     button->setTag(index);
+    for (qm::Node* image :
+         {button->getRendererNormal(), button->getRendererClicked(), button->getRendererDisabled()}) {
+        stretchOver(image, size);
+    }
     if (qm::Node* background = button->getRendererNormal()) {
-        // The one-pixel image is stretched over the whole row.
-        background->setContentSize(size);
         background->setOpacity(102);
         background->setColor(qm::Color3B{210, 210, 210});
     }

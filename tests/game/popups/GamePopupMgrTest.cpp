@@ -272,7 +272,7 @@ TEST_F(GamePopupStackTest, OnlyTheTopPopupsButtonsAct) {
     popups().fnGamePopupFieldFull();
     settle();
     GamePopupBase* exit = popups().fnFindPopup(POPUP_EXIT);
-    // The lower popup's no button stands uncovered beneath the upper one.
+    // The lower popup's button still hears the touch through the upper body; its handler refuses it.
     tap(exit->getNoBtn());
     EXPECT_EQ(stack(), (Stack{POPUP_EXIT, POPUP_FIELD_FULL}));
     EXPECT_EQ(effects("sound/touch2"), 0);
