@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -265,6 +267,34 @@ TEST_F(GamePopupStackTest, AReopenedLowerPopupRebuildsItsContentOnceAndTakesTheI
     EXPECT_TRUE(option->getList()->isEnabled());
     EXPECT_FALSE(popups().fnFindPopup(POPUP_FIELD_FULL)->isTouchEnabled());
     EXPECT_GT(option->getLocalZOrder(), popups().fnFindPopup(POPUP_FIELD_FULL)->getLocalZOrder());
+}
+
+std::size_t nodesUnder(const qm::Node& node) {
+    std::size_t count = 1;
+    for (const qm::Node* child : node.getChildren()) {
+        count += nodesUnder(*child);
+    }
+    return count;
+}
+
+TEST_F(GamePopupStackTest, EveryReopenedPopupShowsItsContentOnce) {
+    tagLEVELDATA level{3, "50", true};
+    const std::pair<ePOPUP_NUMBER, std::function<void()>> openers[] = {
+        {POPUP_LEVEL_UP, [&] { popups().fnGamePopupLevelUp(&level); }},
+        {POPUP_WELCOME, [&] { popups().fnGamePopupWelcome("1200"); }},
+        {POPUP_ADD_FIELD, [&] { popups().fnGamePopupAddField(); }},
+        {POPUP_FIELD_FULL, [&] { popups().fnGamePopupFieldFull(); }},
+        {POPUP_GOOGLE_PLAY, [&] { popups().fnGamePopupGooglePlay(); }},
+    };
+    for (const auto& [number, open] : openers) {
+        popups().fnPopupDestroy();
+        open();
+        const std::size_t nodes = nodesUnder(*popups().fnFindPopup(number));
+        popups().fnGamePopupExit();
+        open();
+        EXPECT_EQ(stack(), (Stack{number, POPUP_EXIT, number}));
+        EXPECT_EQ(nodesUnder(*popups().fnFindPopup(number)), nodes) << number;
+    }
 }
 
 TEST_F(GamePopupStackTest, OnlyTheTopPopupsButtonsAct) {
