@@ -32,9 +32,12 @@ bool tutorialFinished() {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
 }
 
-// Discovering these pets unlocks a Play Games achievement of its own.
+// Discovering every fifth pet up to the thirtieth unlocks a Play Games achievement of its own.
+constexpr int kNewPetAchievementStep = 5;
+constexpr int kLastNewPetAchievement = 30;
+
 void fnUnlockNewPetAchievement(int petNumber) {
-    if (petNumber <= 0 || petNumber > 30 || petNumber % 5 != 0) {
+    if (petNumber <= 0 || petNumber > kLastNewPetAchievement || petNumber % kNewPetAchievementStep != 0) {
         return;
     }
     const std::string id =
