@@ -49,6 +49,17 @@ inline std::string languageText(int index) {
     return GameData::getShareGameData()->fnFindLanguageByIndex(index);
 }
 
+// The progress of the first mission or achievement row of the kind; -1 when no row has it.
+template <class Rows, class Kind>
+int progressOfKind(const Rows& rows, Kind kind) {
+    for (const auto* row : rows) {
+        if (row->kind == kind) {
+            return row->count;
+        }
+    }
+    return -1;
+}
+
 // A returning player's board with twelve tiles and 600 coins, nothing open; popups are opened
 // through their openers and touched where a player sees their buttons.
 class PopupTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PopupFixture.h"
 
 namespace {
 
@@ -163,12 +164,8 @@ TEST_F(GameADSMgrTest, AReplacedRequestFreesItsPopupOnlyWhenItHasLeftTheStack) {
 
 TEST_F(GameADSMgrTest, EveryGrantCountsOnceForTheDailyBonusMission) {
     const auto bonusCount = [] {
-        for (const tagDAILYMISSION* mission : GameData::getShareGameData()->fnGetDailyMissionData()) {
-            if (mission->kind == DAILY_MISSION_KIND_BONUS) {
-                return mission->count;
-            }
-        }
-        return -1;
+        return qm::test::progressOfKind(GameData::getShareGameData()->fnGetDailyMissionData(),
+                                        DAILY_MISSION_KIND_BONUS);
     };
     const int before = bonusCount();
     ASSERT_GE(before, 0);

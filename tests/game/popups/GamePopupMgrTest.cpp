@@ -396,13 +396,9 @@ TEST_F(GamePopupStackTest, CurtainsHideAndShowOnEveryVisiblePopup) {
 }
 
 TEST_F(GamePopupStackTest, TheLevelUpOpenerCountsTheLevelAchievementOnlyWhenItOpens) {
-    auto levelCount = [] {
-        for (const tagACHIEVEMENTDATA* row : GameData::getShareGameData()->fnGetAchievementData()) {
-            if (row->kind == ACHIEVEMENT_KIND_LEVEL) {
-                return row->count;
-            }
-        }
-        return -1;
+    const auto levelCount = [] {
+        return qm::test::progressOfKind(GameData::getShareGameData()->fnGetAchievementData(),
+                                        ACHIEVEMENT_KIND_LEVEL);
     };
     const int before = levelCount();
     ASSERT_GE(before, 0);
