@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/platform/GameNativeBridge.h"
+#include "game/tables/GameData.h"
 
 namespace {
 
@@ -46,7 +47,13 @@ bool GameADSMgr::fnWatchRewardADS(ePOPUP_NUMBER number, bool) {
     if (number == POPUP_NONE) {
         return false;
     }
+    const ePOPUP_NUMBER replaced = PopupNumber_;
     PopupNumber_ = number;
+    // The replaced popup's own hide step spared it for its grant, which will not come now.
+    GamePopupMgr* popups = GamePopupMgr::getShareGamePopupMgr();
+    if (replaced != POPUP_NONE && replaced != number && !popups->fnIsOnStack(replaced)) {
+        popups->fnReleasePopup(replaced, true, false);
+    }
     grantCountDown_ = kGrantFrames;
     return true;
 }
@@ -72,4 +79,5 @@ void GameADSMgr::fnGrant(ePOPUP_NUMBER number) {
     }
     grantCountDown_ = 0;
     PopupNumber_ = POPUP_NONE;
+    GameData::getShareGameData()->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_BONUS, 1);
 }

@@ -9,6 +9,7 @@
 #include "engine/actions/Show.h"
 #include "engine/scene/Director.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
@@ -23,6 +24,9 @@ constexpr qm::Size kDesignFrame{720, 1280};
 constexpr float kTitleFontSize = 44.0f;
 constexpr float kFadeTime = 0.15f;
 constexpr float kFadeOutDelay = 0.1f;
+constexpr qm::Color3B kWhite{255, 255, 255};
+constexpr qm::Color3B kHeaderGreen{42, 180, 93};
+constexpr float kHeaderHeight = 109.0f;
 
 bool tutorialFinished() {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
@@ -32,6 +36,15 @@ qm::RefPtr<qm::Button> makeFrameButton(const std::string& normal, const std::str
                                        const std::string& disabled) {
     return GameButtonMgr::getShareGameButtonMgr()->fnCreateBtn(normal, pressed, disabled,
                                                                qm::TextureResType::PLIST, false);
+}
+
+// The engine's sprites draw their picture at its own size whatever their content size, so the
+// one-pixel fills are scaled over the area they cover.
+void stretchOver(qm::Node* node, qm::Size size) {
+    const qm::Size own = node != nullptr ? node->getContentSize() : qm::Size();
+    if (own.width > 0 && own.height > 0) {
+        node->setScale(size.width / own.width, size.height / own.height);
+    }
 }
 
 }  // namespace
@@ -56,7 +69,9 @@ void GamePopupBase::fnCreateCurtain() {
     }
     curtain_->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
     curtain_->setPosition(GameMath::fnDisPlaySizeToPos(getContentSize(), qm::Vec2(360, 640), kDesignFrame));
-    curtain_->setContentSize(getContentSize());
+    // Twice the screen, so that the soft rim of the scaled-up pixel falls outside it.
+    const qm::Size screen = getContentSize();
+    stretchOver(curtain_.get(), qm::Size(2 * screen.width, 2 * screen.height));
     curtain_->setColor(qm::Color3B{51, 51, 51});
     curtain_->setOpacity(178);
     addChild(curtain_.get(), -2);
@@ -348,10 +363,10 @@ void GamePopupBase::fnButtonEvent(qm::Ref* sender, qm::TouchEventType type,
     const qm::RefPtr<qm::Button> keepButton(button);
     const qm::RefPtr<GamePopupBase> keepPopup(this);
     if (type == qm::TouchEventType::ENDED) {
-        if (!tutorialFinished() || !fnIsOnTop()) {
+        if (!fnButtonActs(type)) {
             return;
         }
-        GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch2", kPopupSoundVolume);
+        fnPlayTouchSound();
         action();
     }
     if (button != nullptr && button->isRunning()) {
@@ -374,6 +389,97 @@ void GamePopupBase::fnBindButton(qm::Button* button, std::function<void()> actio
         });
 }
 
+void GamePopupBase::CBCloseBtn(qm::Ref* sender, qm::TouchEventType type) {
+    fnButtonEvent(sender, type, [this] { fnCloseSelf(); });
+}
+
 void GamePopupBase::fnCloseSelf() {
     GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(PopupNumber_);
+}
+
+bool GamePopupBase::fnButtonActs(qm::TouchEventType type) const {
+    return type == qm::TouchEventType::ENDED && tutorialFinished() && fnIsOnTop();
+}
+
+void GamePopupBase::fnPlayTouchSound() {
+    GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch2", kPopupSoundVolume);
+}
+
+// --- shared frames and content -----------------------------------------------------------------------
+
+void GamePopupBase::fnCreateHeaderFrame(int titleText, qm::Size size) {
+    fnCreateCurtain();
+    fnCreatePopupBG(GameData::getShareGameData()->fnFindLanguageByIndex(titleText), size, kWhite,
+                    kHeaderHeight, kHeaderGreen);
+}
+
+void GamePopupBase::fnCreateRibbonFrame(int titleText, qm::Size size) {
+    fnCreateCurtain();
+    fnCreatePopupRibonBG(GameData::getShareGameData()->fnFindLanguageByIndex(titleText), size, false, kWhite);
+}
+
+GamePopupBase::tagLISTROW GamePopupBase::fnAppendListRow(qm::Size size, int index,
+                                                         const std::string& iconFrame,
+                                                         const std::string& text, qm::Vec2 labelAt) {
+    tagLISTROW row;
+    qm::RefPtr<qm::Button> button = makeFrameButton("1px.png", "1px.png", "1px.png");
+    if (!list_ || !button) {
+        return row;
+    }
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(size);
+    button->setTag(index);
+    for (qm::Node* image :
+         {button->getRendererNormal(), button->getRendererClicked(), button->getRendererDisabled()}) {
+        stretchOver(image, size);
+    }
+    if (qm::Node* background = button->getRendererNormal()) {
+        background->setOpacity(102);
+        background->setColor(qm::Color3B{210, 210, 210});
+    }
+    if (qm::RefPtr<qm::Sprite> icon =
+            GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash(iconFrame, false)) {
+        icon->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+        icon->setPosition(qm::Vec2(39, size.height / 2));
+        button->addChild(icon.get());
+        row.icon = icon.get();
+    }
+    if (qm::RefPtr<qm::Label> label = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
+            text, "", 34, qm::Size(), qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false)) {
+        label->setAnchorPoint(qm::Vec2(0, 0.5f));
+        label->setPosition(labelAt);
+        button->addChild(label.get());
+        row.label = label.get();
+    }
+    list_->pushBackCustomItem(button.get());
+    row.button = button.get();
+    return row;
+}
+
+void GamePopupBase::fnAddContent(qm::Node* parent, qm::Node* node, int zOrder) {
+    if (parent == nullptr || node == nullptr) {
+        return;
+    }
+    parent->addChild(node, zOrder);
+    content_.emplace_back(node);
+}
+
+void GamePopupBase::fnClearContent() {
+    for (const qm::RefPtr<qm::Node>& node : content_) {
+        node->removeFromParentAndCleanup(true);
+    }
+    content_.clear();
+}
+
+qm::Label* GamePopupBase::fnAddBodyText(int textIndex, float size, qm::Vec2 position) {
+    qm::RefPtr<qm::Label> label = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
+        GameData::getShareGameData()->fnFindLanguageByIndex(textIndex), "", size, qm::Size(),
+        qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
+    if (!label || !body_) {
+        return nullptr;
+    }
+    label->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+    label->setPosition(position);
+    fnAddContent(body_.get(), label.get());
+    return label.get();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -79,6 +80,9 @@ public:
     // Whether this popup is the top entry of the stack.
     bool fnIsOnTop() const;
 
+    // The common close handler: the button contract around closing this popup.
+    void CBCloseBtn(qm::Ref* sender, qm::TouchEventType type);
+
 protected:
     GamePopupBase();
 
@@ -91,8 +95,42 @@ protected:
     void fnRewardButtonEvent(qm::Ref* sender, qm::TouchEventType type);
     // Binds a button's events to the common contract around the action.
     void fnBindButton(qm::Button* button, std::function<void()> action);
+    // Binds a button's events to one of the popup's own handlers.
+    template <class Popup>
+    void fnBindHandler(qm::Button* button, void (Popup::*handler)(qm::Ref*, qm::TouchEventType)) {
+        if (button != nullptr) {
+            button->addTouchEventListener([this, handler](qm::Ref* sender, qm::TouchEventType type) {
+                (static_cast<Popup*>(this)->*handler)(sender, type);
+            });
+        }
+    }
     // The close handler's common step: close this popup.
     void fnCloseSelf();
+    // Whether a button event acts: the ended event, the tutorial finished, this popup on top.
+    bool fnButtonActs(qm::TouchEventType type) const;
+    static void fnPlayTouchSound();
+
+    // The frames most popups share: the curtain, then a body with the green header band or with the
+    // small ribbon, titled with a language text.
+    void fnCreateHeaderFrame(int titleText, qm::Size size);
+    void fnCreateRibbonFrame(int titleText, qm::Size size);
+    // A row of a popup's list: a flat grey button of the given size whose tag is the row index, its
+    // icon at the left and its label (size 34, anchored middle-left at labelAt). Members are null
+    // where an element could not be made; the button is null without a list.
+    struct tagLISTROW {
+        qm::Button* button = nullptr;
+        qm::Sprite* icon = nullptr;
+        qm::Label* label = nullptr;
+    };
+    tagLISTROW fnAppendListRow(qm::Size size, int index, const std::string& iconFrame,
+                               const std::string& text, qm::Vec2 labelAt);
+
+    // What fnInit adds goes through fnAddContent, so that the next fnInit (a popup reopened from
+    // lower in the stack) first takes it away with fnClearContent.
+    void fnAddContent(qm::Node* parent, qm::Node* node, int zOrder = 0);
+    void fnClearContent();
+    // A centred language text of the default font, anchored at its middle, added as content.
+    qm::Label* fnAddBodyText(int textIndex, float size, qm::Vec2 position);
 
 private:
     template <class T, class... Args>
@@ -113,6 +151,7 @@ private:
     qm::RefPtr<qm::Button> noBtn_;
     qm::RefPtr<qm::Button> OKBtn_;
     qm::RefPtr<qm::Label> titleLabel_;
+    std::vector<qm::RefPtr<qm::Node>> content_;
 
     float PopupOpenDelayTime_ = 0.0f;
     bool CloseNoAction_ = false;

@@ -5,7 +5,17 @@
 #include "engine/base/Log.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/platform/GameConfig.h"
+#include "game/platform/GameNativeBridge.h"
+#include "game/popups/GamePopupAddField.h"
 #include "game/popups/GamePopupBase.h"
+#include "game/popups/GamePopupExit.h"
+#include "game/popups/GamePopupFieldFull.h"
+#include "game/popups/GamePopupGooglePlay.h"
+#include "game/popups/GamePopupLevelUp.h"
+#include "game/popups/GamePopupOption.h"
+#include "game/popups/GamePopupWelcome.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -20,6 +30,19 @@ constexpr int kPopupMgrZOrder = 2000;
 
 bool tutorialFinished() {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+// Discovering every fifth pet up to the thirtieth unlocks a Play Games achievement of its own.
+constexpr int kNewPetAchievementStep = 5;
+constexpr int kLastNewPetAchievement = 30;
+
+void fnUnlockNewPetAchievement(int petNumber) {
+    if (petNumber <= 0 || petNumber > kLastNewPetAchievement || petNumber % kNewPetAchievementStep != 0) {
+        return;
+    }
+    const std::string id =
+        GameConfig::getShareGameConfig()->fnGetValue(qm::format("PlayGamesAchievementNewPet%d", petNumber));
+    GameNativeBridge::getShareGameNativeBridge()->fnAchievementUnLock(id);
 }
 
 }  // namespace
@@ -44,6 +67,21 @@ T* GamePopupMgr::fnPreparePopup(ePOPUP_NUMBER number, const std::function<void(T
         return nullptr;
     }
     return dynamic_cast<T*>(popup);
+}
+
+template <class T>
+T* GamePopupMgr::fnShowPopup(ePOPUP_NUMBER number, const std::function<void(T&)>& init,
+                             const std::function<void(T&)>& onBuild) {
+    T* popup = fnPreparePopup<T>(number, onBuild);
+    if (popup == nullptr) {
+        return nullptr;
+    }
+    popup->setVisible(true);
+    if (init) {
+        init(*popup);
+    }
+    fnPushPopup(number);
+    return popup;
 }
 
 GamePopupMgr* GamePopupMgr::getShareGamePopupMgr() {
@@ -77,14 +115,12 @@ GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {
     return slot == slots_.end() ? nullptr : slot->second.get();
 }
 
+bool GamePopupMgr::fnIsOnStack(int number) const {
+    return std::find(stack_.begin(), stack_.end(), number) != stack_.end();
+}
+
 GamePopupBase* GamePopupMgr::fnOpenPopup(ePOPUP_NUMBER number) {
-    GamePopupBase* popup = fnPreparePopup<GamePopupBase>(number);
-    if (popup == nullptr) {
-        return nullptr;
-    }
-    popup->setVisible(true);
-    fnPushPopup(number);
-    return popup;
+    return fnShowPopup<GamePopupBase>(number, nullptr);
 }
 
 void GamePopupMgr::fnPushPopup(ePOPUP_NUMBER number) {
@@ -107,31 +143,47 @@ void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position
 }
 
 void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_NEW_PET_OPEN);
+    if (pet == nullptr) {
+        return;
+    }
+    if (stack_.empty() || stack_.back() != POPUP_NEW_PET_OPEN) {
+        fnUnlockNewPetAchievement(static_cast<int>(pet->number));
+    }
+    if (fnOpenPopup(POPUP_NEW_PET_OPEN) != nullptr) {
+        GameBase::getShareGameBase()->setEncyclopediaNewOpen(true);
     }
 }
 
 void GamePopupMgr::fnGamePopupLevelUp(tagLEVELDATA* level) {
-    if (level != nullptr) {
-        fnOpenPopup(POPUP_LEVEL_UP);
+    if (level == nullptr) {
+        return;
+    }
+    if (fnShowPopup<GamePopupLevelUp>(POPUP_LEVEL_UP,
+                                      [level](GamePopupLevelUp& popup) { popup.fnInit(level); })) {
+        GameData::getShareGameData()->fnAchievementCountUpdate(ACHIEVEMENT_KIND_LEVEL, 1);
     }
 }
 
 void GamePopupMgr::fnGamePopupAddField() {
-    fnOpenPopup(POPUP_ADD_FIELD);
+    fnShowPopup<GamePopupAddField>(POPUP_ADD_FIELD, &GamePopupAddField::fnInit);
 }
 
 void GamePopupMgr::fnGamePopupFieldFull() {
-    fnOpenPopup(POPUP_FIELD_FULL);
+    fnShowPopup<GamePopupFieldFull>(POPUP_FIELD_FULL, &GamePopupFieldFull::fnInit);
 }
 
 void GamePopupMgr::fnGamePopupOption() {
-    fnOpenPopup(POPUP_OPTION);
+    fnShowPopup<GamePopupOption>(POPUP_OPTION, [](GamePopupOption& popup) {
+        popup.fnInit();
+        popup.fnUpdate();
+    });
 }
 
 void GamePopupMgr::fnGamePopupGooglePlay() {
-    fnOpenPopup(POPUP_GOOGLE_PLAY);
+    fnShowPopup<GamePopupGooglePlay>(POPUP_GOOGLE_PLAY, [](GamePopupGooglePlay& popup) {
+        popup.fnInit();
+        popup.fnUpdate();
+    });
 }
 
 void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE /*type*/) {
@@ -156,7 +208,8 @@ void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
     if (earnings.empty() || earnings == "0") {
         return;
     }
-    fnOpenPopup(POPUP_WELCOME);
+    fnShowPopup<GamePopupWelcome>(POPUP_WELCOME,
+                                  [&earnings](GamePopupWelcome& popup) { popup.fnInit(earnings); });
 }
 
 void GamePopupMgr::fnGamePopupTutorial() {
@@ -164,7 +217,7 @@ void GamePopupMgr::fnGamePopupTutorial() {
 }
 
 void GamePopupMgr::fnGamePopupExit() {
-    fnOpenPopup(POPUP_EXIT);
+    fnShowPopup<GamePopupExit>(POPUP_EXIT, nullptr, &GamePopupExit::fnInit);
 }
 
 void GamePopupMgr::fnEraseFirst(int number) {
@@ -178,7 +231,7 @@ void GamePopupMgr::fnClosePopup(int number) {
     if (stack_.empty()) {
         return;
     }
-    if (std::find(stack_.begin(), stack_.end(), number) == stack_.end()) {
+    if (!fnIsOnStack(number)) {
         fnZOrderValue();
         return;
     }
@@ -258,7 +311,12 @@ void GamePopupMgr::fnTick(float /*dt*/) {
     released_.clear();
 }
 
-void GamePopupMgr::fnGamePopupGooglePlayUpdate() {}
+void GamePopupMgr::fnGamePopupGooglePlayUpdate() {
+    auto* popup = dynamic_cast<GamePopupGooglePlay*>(fnFindPopup(POPUP_GOOGLE_PLAY));
+    if (popup != nullptr && popup->isVisible()) {
+        popup->fnUpdate();
+    }
+}
 
 void GamePopupMgr::fnCompleteWatchRewardADS(int number) {
     GamePopupBase* popup = fnFindPopup(number);

@@ -49,6 +49,7 @@ public:
     // The stack of open popup numbers, bottom first; a popup is open while it is not empty.
     const std::vector<int>& getPopupStack() const { return stack_; }
     bool fnIsPopupOpen() const { return !stack_.empty(); }
+    bool fnIsOnStack(int number) const;
     // The live popup of a number, or null.
     GamePopupBase* fnFindPopup(int number) const;
 
@@ -101,6 +102,11 @@ private:
     T* fnPreparePopup(ePOPUP_NUMBER number, const std::function<void(T&)>& onBuild = nullptr);
     // The last step of every opening: the number goes on top and the popups are reordered.
     void fnPushPopup(ePOPUP_NUMBER number);
+    // Every step of an opening: prepare, show, `init` (the popup's fnInit and the opener's extra
+    // steps), push. Null when the popup did not open.
+    template <class T>
+    T* fnShowPopup(ePOPUP_NUMBER number, const std::function<void(T&)>& init,
+                   const std::function<void(T&)>& onBuild = nullptr);
     void fnEraseFirst(int number);
 
     std::vector<int> stack_;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/popups/GamePopupMgr.h"
+#include "game/tables/GameData.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PopupFixture.h"
 
 namespace {
 
@@ -131,6 +133,52 @@ TEST_F(GameADSMgrTest, ThePetUpgradePopupStaysOpenAfterItsGrant) {
     EXPECT_EQ(stack(), Stack{POPUP_ANIMAL_UPGRADE});
     EXPECT_NE(popups().fnFindPopup(POPUP_ANIMAL_UPGRADE), nullptr);
     EXPECT_EQ(ads().getPopupNumber(), POPUP_NONE);
+}
+
+TEST_F(GameADSMgrTest, AReplacedRequestFreesItsPopupOnlyWhenItHasLeftTheStack) {
+    const struct {
+        bool closedFirst;
+        bool survives;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        popups().fnPopupDestroy();
+        popups().fnOpenPopup(POPUP_WELCOME);
+        ads().fnWatchRewardADS(POPUP_WELCOME, false);
+        if (c.closedFirst) {
+            // Hidden and off the stack, it waits for its grant.
+            popups().fnClosePopup(POPUP_WELCOME);
+            ASSERT_NE(popups().fnFindPopup(POPUP_WELCOME), nullptr);
+        }
+        ads().fnWatchRewardADS(POPUP_ADD_FIELD, false);
+        EXPECT_EQ(popups().fnFindPopup(POPUP_WELCOME) != nullptr, c.survives) << c.closedFirst;
+        EXPECT_EQ(popups().fnIsOnStack(POPUP_WELCOME), c.survives) << c.closedFirst;
+        tick(5);
+    }
+    // Asking again for the same popup replaces nothing.
+    popups().fnOpenPopup(POPUP_WELCOME);
+    ads().fnWatchRewardADS(POPUP_WELCOME, false);
+    popups().fnClosePopup(POPUP_WELCOME);
+    ads().fnWatchRewardADS(POPUP_WELCOME, false);
+    EXPECT_NE(popups().fnFindPopup(POPUP_WELCOME), nullptr);
+}
+
+TEST_F(GameADSMgrTest, EveryGrantCountsOnceForTheDailyBonusMission) {
+    const auto bonusCount = [] {
+        return qm::test::progressOfKind(GameData::getShareGameData()->fnGetDailyMissionData(),
+                                        DAILY_MISSION_KIND_BONUS);
+    };
+    const int before = bonusCount();
+    ASSERT_GE(before, 0);
+    popups().fnOpenPopup(POPUP_RANDOM_BUFF);
+    ads().fnWatchRewardADS(POPUP_RANDOM_BUFF, false);
+    tick(4);
+    EXPECT_EQ(bonusCount(), before);
+    tick(1);
+    EXPECT_EQ(bonusCount(), before + 1);
+    // A popup gone before its grant still counts.
+    ads().fnWatchRewardADS(POPUP_WELCOME, false);
+    tick(10);
+    EXPECT_EQ(bonusCount(), before + 2);
 }
 
 }  // namespace
