@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/popups/GamePopupAnimalShop.h"
+#include "game/popups/GamePopupAnimalUpgrade.h"
 #include "game/popups/GamePopupBase.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
@@ -93,17 +95,30 @@ void GamePopupMgr::fnPushPopup(ePOPUP_NUMBER number) {
 }
 
 void GamePopupMgr::fnGamePopupAnimalShop() {
-    fnOpenPopup(POPUP_ANIMAL_SHOP);
+    GamePopupAnimalShop* popup = fnPreparePopup<GamePopupAnimalShop>(POPUP_ANIMAL_SHOP);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    popup->fnInit();
+    fnPushPopup(POPUP_ANIMAL_SHOP);
 }
 
 void GamePopupMgr::fnGamePopupEncyclopedia() {
     fnOpenPopup(POPUP_ENCYCLOPEDIA);
 }
 
-void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position*/) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_ANIMAL_UPGRADE);
+void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 position) {
+    if (pet == nullptr) {
+        return;
     }
+    GamePopupAnimalUpgrade* popup = fnPreparePopup<GamePopupAnimalUpgrade>(POPUP_ANIMAL_UPGRADE);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    popup->fnInit(pet, position);
+    fnPushPopup(POPUP_ANIMAL_UPGRADE);
 }
 
 void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
@@ -229,8 +244,14 @@ bool GamePopupMgr::fnBackKey() {
         return false;
     }
     const int top = stack_.back();
-    if (top == POPUP_ANIMAL_UPGRADE || top == POPUP_RANDOM_BUFF) {
-        // These two close through their own close buttons, which come with the popups themselves.
+    if (top == POPUP_ANIMAL_UPGRADE) {
+        if (auto* upgrade = dynamic_cast<GamePopupAnimalUpgrade*>(fnFindPopup(top))) {
+            upgrade->CBCloseBtn(nullptr, qm::TouchEventType::ENDED);
+        }
+        return true;
+    }
+    if (top == POPUP_RANDOM_BUFF) {
+        // Closes through its own close button, which comes with the popup itself.
         return true;
     }
     if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(top)}) {
@@ -256,6 +277,10 @@ void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
 
 void GamePopupMgr::fnTick(float /*dt*/) {
     released_.clear();
+    auto* shop = dynamic_cast<GamePopupAnimalShop*>(fnFindPopup(POPUP_ANIMAL_SHOP));
+    if (shop != nullptr && shop->isVisible()) {
+        shop->fnTick();
+    }
 }
 
 void GamePopupMgr::fnGamePopupGooglePlayUpdate() {}
