@@ -193,7 +193,7 @@ void GamePopupAnimalUpgrade::CBCloseBtn(qm::Ref* sender, qm::TouchEventType type
     }
     fnButtonEvent(sender, type, [this] {
         fnCloseSelf();
-        GameBase::getShareGameBase()->fnUpgradePet(tilePosition_, 0, false);
+        fnCompleteBox();
     });
 }
 
@@ -226,6 +226,15 @@ void GamePopupAnimalUpgrade::fnPlayStarBurst() {
 
 void GamePopupAnimalUpgrade::fnCompleteWatchRewardADS() {
     animating_ = true;
+    granted_ = true;
+    if (getCloseAction()) {
+        // Hidden while its grant was pending, the popup has no end to wait for: the tile gets its pet
+        // now and the popup goes, as the other popups do at their grant.
+        boxCompleted_ = true;
+        fnCompleteBox();
+        GamePopupMgr::getShareGamePopupMgr()->fnReleasePopup(POPUP_ANIMAL_UPGRADE, true, false);
+        return;
+    }
     if (qm::Button* offer = getOKBtn()) {
         offer->setVisible(false);
     }
@@ -265,13 +274,30 @@ void GamePopupAnimalUpgrade::fnCompleteWatchRewardADS() {
 }
 
 void GamePopupAnimalUpgrade::fnActionEnd() {
+    if (boxCompleted_) {
+        // Hidden during the upgrade: the tile has its pet and the popup's own hide releases it.
+        return;
+    }
+    boxCompleted_ = true;
     GamePopupMgr* popups = GamePopupMgr::getShareGamePopupMgr();
     const std::vector<int>& stack = popups->getPopupStack();
     if (std::find(stack.begin(), stack.end(), POPUP_ANIMAL_UPGRADE) != stack.end()) {
         popups->fnClosePopup(POPUP_ANIMAL_UPGRADE);
     } else {
-        // Hidden some other way while the upgrade played: nothing else will free the slot.
+        // Taken off the stack while its grant was pending: nothing else will free the slot.
         popups->fnReleasePopup(POPUP_ANIMAL_UPGRADE, false, false);
     }
-    GameBase::getShareGameBase()->fnUpgradePet(tilePosition_, 0, hasUpgrade_);
+    fnCompleteBox();
+}
+
+void GamePopupAnimalUpgrade::setVisible(bool visible) {
+    if (!visible && granted_ && !boxCompleted_ && !getCloseAction()) {
+        boxCompleted_ = true;
+        fnCompleteBox();
+    }
+    GamePopupBase::setVisible(visible);
+}
+
+void GamePopupAnimalUpgrade::fnCompleteBox() {
+    GameBase::getShareGameBase()->fnUpgradePet(tilePosition_, 0, hasUpgrade_ && granted_);
 }

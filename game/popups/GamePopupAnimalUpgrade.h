@@ -22,6 +22,9 @@ public:
     // The grant: the upgrade animation, at whose end the popup closes itself.
     void fnCompleteWatchRewardADS() override;
     void fnActionEnd();
+    // Hidden by anything but its own end while the upgrade plays, the popup would be released before
+    // that end: the tile gets its pet at once.
+    void setVisible(bool visible) override;
 
     qm::Vec2 getTilePosition() const { return tilePosition_; }
     // True from the press of the offer: the buttons and the back key do nothing from then on.
@@ -54,6 +57,7 @@ private:
     void fnAddContent(qm::Node* node, int zOrder);
     void fnCreateLight();
     void fnPlayStarBurst();
+    void fnCompleteBox();
 
     qm::Vec2 tilePosition_;
     PetView current_;
@@ -63,4 +67,6 @@ private:
     std::vector<qm::RefPtr<qm::Node>> content_;
     bool hasUpgrade_ = false;
     bool animating_ = false;
+    bool granted_ = false;
+    bool boxCompleted_ = false;
 };
