@@ -31,6 +31,8 @@ constexpr const char* kNumberFont = "fonts/quorlet.fnt";
 constexpr qm::Size kPriceBox{124, 49};
 constexpr float kPriceGap = 10.0f;
 constexpr int kTouchVolume = 100;
+constexpr float kNameX = 149.0f;
+constexpr float kNameGap = 8.0f;
 
 bool tutorialFinished() {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
@@ -84,6 +86,7 @@ GamePopupAnimalShopItem::eROW_RESULT GamePopupAnimalShopItem::fnInit(GamePopupAn
     fnCreateNumberBadge();
     fnCreateName();
     fnCreateButton();
+    fnFitName();
     return known_ ? ROW_ACTIVE : ROW_LOCKED;
 }
 
@@ -141,9 +144,20 @@ void GamePopupAnimalShopItem::fnCreateName() {
         return;
     }
     nameLabel_->setAnchorPoint(qm::Vec2(0, 0.5f));
-    nameLabel_->setPosition(qm::Vec2(149, kRowSize.height / 2));
+    nameLabel_->setPosition(qm::Vec2(kNameX, kRowSize.height / 2));
     nameLabel_->setTextColor(qm::Color4B{103, 110, 118, 255});
     addChild(nameLabel_.get());
+}
+
+void GamePopupAnimalShopItem::fnFitName() {
+    if (!nameLabel_ || !buyBtn_) {
+        return;
+    }
+    const float room = buyBtn_->getPosition().x - buyBtn_->getContentSize().width / 2 - kNameX - kNameGap;
+    const float width = nameLabel_->getContentSize().width;
+    if (room > 0 && width > room) {
+        nameLabel_->setScale(room / width);
+    }
 }
 
 void GamePopupAnimalShopItem::fnCreateButton() {

@@ -47,6 +47,8 @@ private:
     void fnCreateNumberBadge();
     void fnCreateName();
     void fnCreateButton();
+    // A long name would run under the button: it shrinks to the room left of it.
+    void fnFitName();
     // Replaces the price shown on the buy button: the coin icon and amount fitted into 124 x 49 at
     // `position` with the node's `anchor`, and the buy text over it.
     void fnSetPriceDisplay(qm::Vec2 anchor, qm::Vec2 position);

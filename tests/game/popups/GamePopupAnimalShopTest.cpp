@@ -156,6 +156,11 @@ TEST_P(ShopRowsTest, ListsFromTheBasicPetToNineAboveTheHighestAndLocksWhatIsNotY
         SCOPED_TRACE(number);
         ASSERT_NE(row->getBuyBtn(), nullptr);
         EXPECT_EQ(row->isKnown(), number <= c.lastKnown);
+        const qm::Label* name = row->getNameLabel();
+        const qm::Button* button = row->getBuyBtn();
+        EXPECT_LT(name->getPosition().x + name->getContentSize().width * name->getScaleX(),
+                  button->getPosition().x - button->getContentSize().width / 2)
+            << "the name runs under the button";
         if (!row->isKnown()) {
             EXPECT_EQ(row->getNameLabel()->getString(), lockedName);
             EXPECT_FALSE(row->getBuyBtn()->isEnabled());
