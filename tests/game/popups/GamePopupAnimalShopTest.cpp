@@ -11,6 +11,7 @@
 #include "game/player/GameUserData.h"
 #include "game/popups/GamePopupAnimalShopItem.h"
 #include "game/tables/GameData.h"
+#include "game/tutorial/GameTutorialMgr.h"
 #include "tests/support/BoardFixture.h"
 #include "tests/support/NodeTouch.h"
 
@@ -346,6 +347,22 @@ TEST(GamePopupAnimalShopTest, TheCloseButtonClosesTheShop) {
     EXPECT_TRUE(shop.stack().empty());
     shop.harness.runFor(0.3);
     EXPECT_EQ(shop.shop(), nullptr);
+}
+
+TEST(GamePopupAnimalShopTest,
+     DuringTheTutorialOnlyTheFirstPetCanBeChosenAndTheListStaysWhereTheGuideShowsIt) {
+    Shop shop;
+    shop.closeAndWait();
+    GameTutorialMgr::getShareGameTutorialMgr()->setTutorialNum(TUTORIAL_STEP_9);
+    shop.open();
+    for (const auto& row : shop.shop()->getRows()) {
+        EXPECT_EQ(row->getBuyBtn()->isEnabled(), row->getPetData()->number == 1) << row->getPetData()->number;
+    }
+    qm::ListView* list = shop.shop()->getList();
+    const qm::Vec2 pinned = list->getInnerContainerPosition();
+    list->setInnerContainerPosition(pinned + qm::Vec2(0, 120));
+    shop.harness.step();
+    EXPECT_EQ(list->getInnerContainerPosition(), pinned);
 }
 
 }  // namespace
