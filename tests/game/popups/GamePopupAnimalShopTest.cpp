@@ -240,6 +240,17 @@ TEST(GamePopupAnimalShopTest, TheFortiethPurchaseAndEveryOneAfterCostTheLastPric
     EXPECT_EQ(shop.purchaseEvents(), (std::vector<std::string>{"1_39", "1_40"}));
 }
 
+TEST(GamePopupAnimalShopTest, ADamagedStoredCountIsCountedOnFromNoneBoughtOrStopsAtTheTopOfTheRange) {
+    for (const auto& [stored, after] : std::vector<std::pair<int, int>>{{-5, 1}, {2147483647, 2147483647}}) {
+        SCOPED_TRACE(stored);
+        Shop shop(ShopStart{
+            .keys = [stored](qm::SettingsStore& store) { store.setIntegerForKey("pet001", stored); }});
+        shop.tapBuy(1);
+        EXPECT_EQ(shop.petsOnBoard(1), 1);
+        EXPECT_EQ(shop.harness.store().getIntegerForKey("pet001"), after);
+    }
+}
+
 TEST(GamePopupAnimalShopTest, APurchaseByTouchPlacesThePetPaysCountsAndGreysOutOnlyWhatIsNowTooDear) {
     Shop shop;
     // After pet 1 the coins fall one short of pet 2.
