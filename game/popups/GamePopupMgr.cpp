@@ -8,6 +8,8 @@
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/popups/GamePopupAddField.h"
+#include "game/popups/GamePopupAnimalShop.h"
+#include "game/popups/GamePopupAnimalUpgrade.h"
 #include "game/popups/GamePopupBase.h"
 #include "game/popups/GamePopupExit.h"
 #include "game/popups/GamePopupFieldFull.h"
@@ -129,17 +131,20 @@ void GamePopupMgr::fnPushPopup(ePOPUP_NUMBER number) {
 }
 
 void GamePopupMgr::fnGamePopupAnimalShop() {
-    fnOpenPopup(POPUP_ANIMAL_SHOP);
+    fnShowPopup<GamePopupAnimalShop>(POPUP_ANIMAL_SHOP, &GamePopupAnimalShop::fnInit);
 }
 
 void GamePopupMgr::fnGamePopupEncyclopedia() {
     fnOpenPopup(POPUP_ENCYCLOPEDIA);
 }
 
-void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position*/) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_ANIMAL_UPGRADE);
+void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 position) {
+    if (pet == nullptr) {
+        return;
     }
+    fnShowPopup<GamePopupAnimalUpgrade>(POPUP_ANIMAL_UPGRADE, [pet, position](GamePopupAnimalUpgrade& popup) {
+        popup.fnInit(pet, position);
+    });
 }
 
 void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
@@ -282,8 +287,14 @@ bool GamePopupMgr::fnBackKey() {
         return false;
     }
     const int top = stack_.back();
-    if (top == POPUP_ANIMAL_UPGRADE || top == POPUP_RANDOM_BUFF) {
-        // These two close through their own close buttons, which come with the popups themselves.
+    if (top == POPUP_ANIMAL_UPGRADE) {
+        if (auto* upgrade = dynamic_cast<GamePopupAnimalUpgrade*>(fnFindPopup(top))) {
+            upgrade->CBCloseBtn(nullptr, qm::TouchEventType::ENDED);
+        }
+        return true;
+    }
+    if (top == POPUP_RANDOM_BUFF) {
+        // Closes through its own close button, which comes with the popup itself.
         return true;
     }
     if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(top)}) {
@@ -309,6 +320,10 @@ void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
 
 void GamePopupMgr::fnTick(float /*dt*/) {
     released_.clear();
+    auto* shop = dynamic_cast<GamePopupAnimalShop*>(fnFindPopup(POPUP_ANIMAL_SHOP));
+    if (shop != nullptr && shop->isVisible()) {
+        shop->fnTick();
+    }
 }
 
 void GamePopupMgr::fnGamePopupGooglePlayUpdate() {
