@@ -11,6 +11,7 @@
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/core/GameBase.h"
+#include "game/hud/GameUIMgr.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "tests/support/GameHarness.h"
@@ -31,6 +32,9 @@ struct BoardStart {
     // Saved at the start time: there is no time away to credit.
     bool savedAtStart = false;
     std::string assetRoot = HarnessOptions().assetRoot;
+    // Whether the HUD's arrival gauge brings pets. Board tests keep it still so that only the pets
+    // they place stand on the board.
+    bool arrivals = false;
 };
 
 inline BoardStart withTiles(int openTiles, std::optional<std::string> saveData = std::nullopt) {
@@ -85,6 +89,17 @@ class BoardFixture {
 public:
     explicit BoardFixture(const BoardStart& start = {}) : initial(start), harness(boardOptions(start)) {
         harness.bootToPlay();
+        if (!start.arrivals) {
+            holdArrivals();
+        }
+    }
+
+    GameUIMerge* hud() const { return GameUIMgr::getShareGameUIMgr()->getGameUIMerge(); }
+    // Puts the next arrival out of reach of any test.
+    void holdArrivals() const {
+        if (GameUIMerge* merge = hud()) {
+            merge->setArrivalElapsedTime(-1.0e9f);
+        }
     }
 
     GamePlayMerge& board() const { return *harness.board(); }
