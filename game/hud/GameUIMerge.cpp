@@ -32,7 +32,8 @@ constexpr float kPanelDesignX = 360.0f;
 constexpr float kPanelDesignY = 1140.0f;
 constexpr float kLevelGaugeX = 104.0f;
 constexpr float kBadgeX = 4.0f;
-constexpr float kBadgeWidth = 33.0f;
+// Wide enough for its level number to be read on a phone.
+constexpr float kBadgeWidth = 56.0f;
 constexpr int kBadgeZOrder = 13;
 constexpr int kLevelGaugeZOrder = 10;
 constexpr float kLevelLabelHeightShare = 0.4f;

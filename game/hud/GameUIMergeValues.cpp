@@ -29,8 +29,9 @@ constexpr float kTubePressSeconds = 1.0f;
 // Fit-to-box sizes of the counters.
 constexpr float kCoinCounterWidth = 80.0f;
 constexpr float kCoinCounterHeight = 27.0f;
-constexpr float kIncomeWidth = 73.0f;
-constexpr float kIncomeHeight = 14.0f;
+// Tall enough to be read on a phone, and short enough to end before the option button.
+constexpr float kIncomeWidth = 60.0f;
+constexpr float kIncomeHeight = 22.0f;
 constexpr qm::Color3B kIncomeColour{32, 244, 162};
 // The glow of a permanent buff button: from opacity 50, up in 0.5 s, held, down in 1 s, held.
 constexpr std::uint8_t kGlowStartOpacity = 50;
