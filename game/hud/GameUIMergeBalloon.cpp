@@ -107,7 +107,8 @@ eBALLON_TYPE GameUIMerge::fnBallonOffer(int highestPet, eBALLON_TYPE last, int d
 }
 
 std::string GameUIMerge::fnBuffTimeText(float seconds) {
-    const double clamped = std::clamp(static_cast<double>(seconds), 0.0, kLongestCountdown);
+    // Not above 0 (NaN too) shows as none left.
+    const double clamped = seconds > 0.0f ? std::min(static_cast<double>(seconds), kLongestCountdown) : 0.0;
     const auto whole = static_cast<long long>(std::floor(clamped));
     const long long minutes = whole / 60;
     const long long rest = whole % 60;

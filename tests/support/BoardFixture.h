@@ -28,6 +28,7 @@ struct BoardStart {
     std::uint32_t seed = 1;
     std::int64_t startTime = HarnessOptions().startTime;
     std::string cash = "600";
+    std::string exp = "0";
     std::optional<int> maximumPet;
     // Saved at the start time: there is no time away to credit.
     bool savedAtStart = false;
@@ -65,7 +66,7 @@ inline HarnessOptions boardOptions(const BoardStart& start) {
         store.setBoolForKey("Sound", true);
         store.setIntegerForKey("OpenTileNumber", start.openTiles);
         store.setStringForKey("Cash", start.cash);
-        store.setStringForKey("EXP", "0");
+        store.setStringForKey("EXP", start.exp);
         store.setIntegerForKey("PetNumber", 1);
         if (start.tutorialFinished) {
             store.setIntegerForKey("Tutorial", 10000);
