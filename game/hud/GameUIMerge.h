@@ -122,6 +122,7 @@ public:
     eBALLON_TYPE getLastBallonType() const { return lastBallonType_; }
     int getFlightStep() const { return flightStep_; }
     qm::Button* getBuffIcon() const { return buffIcon_.get(); }
+    eBUFF_KIND getBuffIconKind() const { return buffIconKind_; }
     tagLEVELDATA* getLevelRow() const { return levelRow_; }
     tagPETDATA* getArrivalPetRow() const { return arrivalPetRow_; }
     float getArrivalElapsedTime() const { return arrivalElapsed_; }
