@@ -10,6 +10,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
+#include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
@@ -69,10 +70,6 @@ constexpr float kBandDesignX = 370.0f;
 constexpr float kTutorialShowDelay = 3.5f;
 constexpr int kTutorialShowTag = 3;
 
-bool tutorialFinished() {
-    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
-}
-
 // The world height of a point of a node's parent space.
 float worldHeight(const qm::Node& node, float y) {
     const qm::Node* parent = node.getParent();
@@ -80,6 +77,14 @@ float worldHeight(const qm::Node& node, float y) {
 }
 
 }  // namespace
+
+bool GameUIMerge::fnTutorialFinished() {
+    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+bool GameUIMerge::fnPopupOpen() {
+    return GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen();
+}
 
 qm::RefPtr<GameUIMerge> GameUIMerge::create() {
     return qm::make<GameUIMerge>();
@@ -167,7 +172,7 @@ GameUiBase* GameUIMerge::fnInit() {
     fnAnimalGageCreate(GameUserData::getShareGameUserData()->getPetNumber());
     fnRandomBuffBallonCreate();
 
-    if (!tutorialFinished()) {
+    if (!fnTutorialFinished()) {
         setVisible(false);
     }
     return this;
@@ -276,7 +281,7 @@ void GameUIMerge::fnTopUICreate() {
     fnBuffButtonCreate(doubleCoinButton_, doubleCoinTimerPlate_, doubleCoinGlow_, "btn_coinbuff.png",
                        &GameUIMerge::CBDoubleCoinBtn, doubleCoinLeft, buttonTop);
 
-    if (!tutorialFinished()) {
+    if (!fnTutorialFinished()) {
         for (const qm::RefPtr<qm::Button>& button :
              {optionButton_, missionButton_, autoMergeButton_, doubleCoinButton_}) {
             if (button) {
@@ -360,7 +365,7 @@ void GameUIMerge::fnBottomUICreate() {
         if (encyclopediaDot_) {
             encyclopediaDot_->setVisible(GameBase::getShareGameBase()->getEncyclopediaNewOpen());
         }
-        if (!tutorialFinished()) {
+        if (!fnTutorialFinished()) {
             tutorialLockList_.push_back(encyclopediaButton_);
         }
     }
@@ -448,7 +453,7 @@ void GameUIMerge::fnAnimalGageCreate(ePET_NUMBER pet) {
         }
     }
     countdownShown_ = -1;
-    if (!tutorialFinished()) {
+    if (!fnTutorialFinished()) {
         arrivalElapsed_ =
             static_cast<float>(std::max(1, arrivalPetRow_->arrivalPeriod)) - kArrivalTutorialHeadStart;
     }
@@ -481,7 +486,7 @@ qm::Vec2 GameUIMerge::fnBottomValue() const {
 
 void GameUIMerge::fnTutorialSetting() {
     GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
-    if (tutorialFinished()) {
+    if (fnTutorialFinished()) {
         return;
     }
     const eTUTORIAL_NUM step = tutorial->getTutorialNum();

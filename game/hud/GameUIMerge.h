@@ -141,6 +141,9 @@ private:
 
     using Callback = void (GameUIMerge::*)(qm::Ref*, qm::TouchEventType);
 
+    static bool fnTutorialFinished();
+    static bool fnPopupOpen();
+
     // --- building blocks (GameUIMerge.cpp)
     qm::Vec2 fnDesignPos(float x, float y) const;
     // A HUD button of one atlas frame with its callback; none when the frame is missing.

@@ -70,10 +70,6 @@ constexpr PulseStep kIconPulse[] = {{0.9f, 0.1f}, {1.07f, 0.2f}, {0.95f, 0.1f}, 
 // A countdown longer than this shows as this.
 constexpr double kLongestCountdown = 1.0e9;
 
-bool tutorialFinished() {
-    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
-}
-
 bool buffRuns(float timer) {
     return timer > 0.0f;
 }
@@ -236,7 +232,7 @@ void GameUIMerge::fnRandomBuffAction() {
 
 bool GameUIMerge::fnBallonTouchAllowed(qm::TouchEventType type) const {
     return type == qm::TouchEventType::ENDED && !GameBase::getShareGameBase()->fnTitleCheck() &&
-           tutorialFinished() && !GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen();
+           fnTutorialFinished() && !fnPopupOpen();
 }
 
 void GameUIMerge::CBBallonTouch(qm::Ref* /*sender*/, qm::TouchEventType type) {

@@ -46,7 +46,7 @@ void GameUIMerge::fnTick(float dt) {
     fnIncomeLabelRefresh();
     fnBuffGlowStart(autoMergeGlow_.get());
     fnBuffGlowStart(doubleCoinGlow_.get());
-    if (pendingLevelUp_ && levelRow_ != nullptr && !GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen()) {
+    if (pendingLevelUp_ && levelRow_ != nullptr && !fnPopupOpen()) {
         pendingLevelUp_ = false;
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupLevelUp(levelRow_);
     }
@@ -66,7 +66,7 @@ void GameUIMerge::fnButtonLocks() {
     bool tube = false;
     bool shop = false;
     bool listed = false;
-    if (tutorial->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH)) {
+    if (fnTutorialFinished()) {
         tube = shop = listed = true;
     } else if (tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_4)) {
         tube = true;
@@ -113,7 +113,7 @@ void GameUIMerge::fnArrivalTick(float dt) {
     GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
     // A period of 0 or less in the table would divide by zero: every period is at least 1 s.
     int period = std::max(1, arrivalPetRow_->arrivalPeriod);
-    if (!tutorial->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH)) {
+    if (!fnTutorialFinished()) {
         const float percent = std::floor(arrivalElapsed_ / static_cast<float>(period) * 100.0f);
         setPercentIfChanged(petGauge_.get(), percent);
         const int left = static_cast<int>(static_cast<float>(period) - arrivalElapsed_) + 1;

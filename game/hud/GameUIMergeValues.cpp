@@ -38,14 +38,6 @@ constexpr std::uint8_t kGlowStartOpacity = 50;
 constexpr std::uint8_t kGlowOpacity = 255;
 constexpr std::uint8_t kGlowCopyOpacity = 180;
 
-bool tutorialFinished() {
-    return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
-}
-
-bool popupOpen() {
-    return GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen();
-}
-
 // Scales the label to fit the box; a label measured as empty keeps its scale.
 void fitInto(qm::Label& label, float width, float height) {
     const qm::Size size = label.getContentSize();
@@ -145,7 +137,7 @@ void GameUIMerge::fnUpgradeLevelText() {
     }
     fnLevelLabelUpdate(levelRow_->level);
     fnOpenPassedLevelTiles();
-    if (!popupOpen()) {
+    if (!fnPopupOpen()) {
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupLevelUp(levelRow_);
     } else {
         pendingLevelUp_ = true;
@@ -211,7 +203,7 @@ void GameUIMerge::fnBuffGlowStart(qm::Node* glow) {
 }
 
 bool GameUIMerge::fnButtonPressAllowed(qm::Ref* sender, qm::TouchEventType type) {
-    if (popupOpen()) {
+    if (fnPopupOpen()) {
         return false;
     }
     GameButtonMgr::getShareGameButtonMgr()->fnChildrenScale(dynamic_cast<qm::Button*>(sender), type, false,
@@ -221,7 +213,7 @@ bool GameUIMerge::fnButtonPressAllowed(qm::Ref* sender, qm::TouchEventType type)
 
 void GameUIMerge::CBOption(qm::Ref* sender, qm::TouchEventType type) {
     if (fnButtonPressAllowed(sender, type) && !GameBase::getShareGameBase()->fnTitleCheck() &&
-        tutorialFinished()) {
+        fnTutorialFinished()) {
         GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch3", kTouchVolume);
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupOption();
     }
@@ -229,7 +221,7 @@ void GameUIMerge::CBOption(qm::Ref* sender, qm::TouchEventType type) {
 
 void GameUIMerge::CBEncyclopedia(qm::Ref* sender, qm::TouchEventType type) {
     if (fnButtonPressAllowed(sender, type) && !GameBase::getShareGameBase()->fnTitleCheck() &&
-        tutorialFinished()) {
+        fnTutorialFinished()) {
         GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch3", kTouchVolume);
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupEncyclopedia();
     }
@@ -243,13 +235,13 @@ void GameUIMerge::CBAnimalShop(qm::Ref* sender, qm::TouchEventType type) {
     }
     GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch3", kTouchVolume);
     GamePopupMgr::getShareGamePopupMgr()->fnGamePopupAnimalShop();
-    if (!tutorialFinished()) {
+    if (!fnTutorialFinished()) {
         tutorial->fnTutorialSetting(TUTORIAL_STEP_9);
     }
 }
 
 void GameUIMerge::fnDailyMissionBtn(qm::Ref* sender, qm::TouchEventType type) {
-    if (!fnButtonPressAllowed(sender, type) || !tutorialFinished()) {
+    if (!fnButtonPressAllowed(sender, type) || !fnTutorialFinished()) {
         return;
     }
     GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch3", kTouchVolume);
@@ -270,7 +262,7 @@ void GameUIMerge::CBDoubleCoinBtn(qm::Ref* sender, qm::TouchEventType type) {
 }
 
 void GameUIMerge::CBShortenTime(qm::Ref* sender, qm::TouchEventType type) {
-    if (popupOpen()) {
+    if (fnPopupOpen()) {
         return;
     }
     GameButtonMgr::getShareGameButtonMgr()->fnChildrenScale(dynamic_cast<qm::Button*>(sender), type, false,

@@ -34,6 +34,11 @@ TEST(HudButtonsTest, EachButtonOpensItsPopupOnlyWhileNoneIsOpen) {
         f.tapNode(c.button(f.ui()));
         EXPECT_EQ(f.popups(), std::vector<int>{c.popup});
         EXPECT_EQ(f.effects("sound/touch3"), 1);
+        // The coins stay in sight over the shop and the missions, and under every other popup.
+        f.step();
+        const float coinsZ = c.popup == POPUP_ANIMAL_SHOP || c.popup == POPUP_MISSION ? 1.0f : 0.0f;
+        EXPECT_EQ(f.ui().getCoinCounter()->getGlobalZOrder(), coinsZ);
+        EXPECT_EQ(f.ui().getCoinIcon()->getGlobalZOrder(), coinsZ);
 
         // Under a popup the button neither acts nor counts as the player's touch.
         f.step(8);

@@ -26,13 +26,23 @@ struct LevelCase {
 
 class HudLevelTest : public ::testing::TestWithParam<LevelCase> {};
 
+// A player with the EXP and the pets of the save string, whose arrivals are held.
+struct LevelGame {
+    LevelGame(const std::string& exp, const std::string& save) : f(start(exp, save)) { f.holdArrivals(); }
+    static qm::test::BoardStart start(const std::string& exp, const std::string& save) {
+        qm::test::BoardStart s = hudStart(3, 10);
+        s.exp = exp;
+        s.saveData = save;
+        return s;
+    }
+    HudFixture f;
+};
+
 TEST_P(HudLevelTest, AGainShowsTheLevelOpensEachPassedTileOnceAndOnePopup) {
     const LevelCase& c = GetParam();
-    qm::test::BoardStart start = hudStart(3, 10);
-    start.exp = c.startExp;
-    start.saveData = "0!" + std::to_string(c.mergedPet) + "!5#1!" + std::to_string(c.mergedPet) + "!5";
-    HudFixture f(start);
-    f.holdArrivals();
+    LevelGame game(c.startExp,
+                   "0!" + std::to_string(c.mergedPet) + "!5#1!" + std::to_string(c.mergedPet) + "!5");
+    HudFixture& f = game.f;
     GameUserData* user = GameUserData::getShareGameUserData();
     const int tilesBefore = user->getOpenTileNumber();
     const std::size_t openBefore = f.openCells().size();
@@ -74,11 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LevelCase>& param) { return param.param.name; });
 
 TEST(HudLevelPopupTest, ALevelReachedUnderAPopupShowsItsPopupWhenTheStackEmpties) {
-    qm::test::BoardStart start = hudStart(3, 10);
-    start.exp = "16";
-    start.saveData = "0!1!5#1!1!5";
-    HudFixture f(start);
-    f.holdArrivals();
+    LevelGame game("16", "0!1!5#1!1!5");
+    HudFixture& f = game.f;
     GamePopupMgr::getShareGamePopupMgr()->fnGamePopupOption();
     ASSERT_EQ(f.popups().size(), 1u);
     // The merge happens through the board while a popup is open, as auto-merge does.
@@ -94,11 +101,8 @@ TEST(HudLevelPopupTest, ALevelReachedUnderAPopupShowsItsPopupWhenTheStackEmpties
 }
 
 TEST(HudLevelPopupTest, AGainDuringTheLevelUpFillEndsOnTheFinalLevelOnce) {
-    qm::test::BoardStart start = hudStart(3, 10);
-    start.exp = "16";
-    start.saveData = "0!1!5#1!1!5#2!1!5#10!1!5";
-    HudFixture f(start);
-    f.holdArrivals();
+    LevelGame game("16", "0!1!5#1!1!5#2!1!5#10!1!5");
+    HudFixture& f = game.f;
     GameUserData* user = GameUserData::getShareGameUserData();
     const int tilesBefore = user->getOpenTileNumber();
     f.dragTo(f.cell(0, 0), f.cellWorld(1, 0));  // 26: level 2
