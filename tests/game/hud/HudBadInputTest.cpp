@@ -140,6 +140,37 @@ TEST(HudBadInputTest, WithoutTheHudAtlasItsElementsAreLeftOutAndTheGamePlays) {
     EXPECT_GE(f.petsOnBoard(), 2);
 }
 
+TEST(HudBadInputTest, ANumberFontWithoutDigitsLeavesTheCountersAtTheirScale) {
+    PackCopy pack;
+    {
+        // Only the space is left: no text of digits has any width.
+        std::ifstream in(pack.path("fonts/quorlet.fnt"));
+        std::ostringstream out;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("chars ", 0) == 0) {
+                line = "chars count=1";
+            } else if (line.rfind("char ", 0) == 0 && line.rfind("char id=32 ", 0) != 0) {
+                continue;
+            }
+            out << line << "\n";
+        }
+        std::ofstream(pack.path("fonts/quorlet.fnt"), std::ios::trunc) << out.str();
+    }
+    qm::test::BoardStart start = hudStart(3, 10);
+    start.assetRoot = pack.root();
+    HudFixture f(start);
+    f.holdArrivals();
+    const float counter = f.ui().getCoinCounter()->getScale();
+    const float income = f.ui().getIncomeLabel()->getScale();
+    GameUserData::getShareGameUserData()->fnUpdateCash("5000", true);
+    ASSERT_TRUE(f.board().fnAddPet(HudFixture::pet(4)));
+    f.step();
+    EXPECT_EQ(f.ui().getCoinCounter()->getContentSize().width, 0.0f);
+    EXPECT_EQ(f.ui().getCoinCounter()->getScale(), counter);
+    EXPECT_EQ(f.ui().getIncomeLabel()->getScale(), income);
+}
+
 TEST(HudBadInputTest, GarbageInTheStoreShowsSafeValues) {
     qm::test::HarnessOptions options = qm::test::boardOptions(hudStart(3, 10));
     const auto preset = options.presetStore;
