@@ -78,6 +78,8 @@ public:
     static eBALLON_TYPE fnBallonOffer(int highestPet, eBALLON_TYPE last, int draw);
     // "mm:ss" of a buff's remaining seconds.
     static std::string fnBuffTimeText(float seconds);
+    // The whole seconds that text shows.
+    static long long fnBuffSeconds(float seconds);
 
     // --- tick and arrival timer (GameUIMergeTick.cpp)
     void fnTick(float dt);
@@ -233,7 +235,7 @@ private:
     eBUFF_KIND buffIconKind_ = BUFF_NONE;
     std::string buffImageName_;
     qm::Vec2 buffImageStart_;
-    std::string buffTimeText_;
+    long long buffSecondsShown_ = -1;
     // Effects.
     std::array<qm::RefPtr<qm::Sprite>, kCoinSpriteCount> coins_;
 

@@ -102,10 +102,14 @@ eBALLON_TYPE GameUIMerge::fnBallonOffer(int highestPet, eBALLON_TYPE last, int d
     return draw <= 49 ? others[0] : others[1];
 }
 
-std::string GameUIMerge::fnBuffTimeText(float seconds) {
+long long GameUIMerge::fnBuffSeconds(float seconds) {
     // Not above 0 (NaN too) shows as none left.
     const double clamped = seconds > 0.0f ? std::min(static_cast<double>(seconds), kLongestCountdown) : 0.0;
-    const auto whole = static_cast<long long>(std::floor(clamped));
+    return static_cast<long long>(std::floor(clamped));
+}
+
+std::string GameUIMerge::fnBuffTimeText(float seconds) {
+    const long long whole = fnBuffSeconds(seconds);
     const long long minutes = whole / 60;
     const long long rest = whole % 60;
     if (minutes >= 1) {
@@ -304,6 +308,7 @@ void GameUIMerge::fnBuffIconTick() {
             buffIcon_.reset();
         }
         buffIconKind_ = BUFF_NONE;
+        buffSecondsShown_ = -1;
         if (buffTimerLabel_ && buffTimerLabel_->isVisible()) {
             buffTimerLabel_->setVisible(false);
         }
@@ -311,10 +316,11 @@ void GameUIMerge::fnBuffIconTick() {
     }
     if (buffTimerLabel_) {
         buffTimerLabel_->setVisible(true);
-        std::string text = fnBuffTimeText(shown == BUFF_FAST_ARRIVAL ? fast : better);
-        if (text != buffTimeText_) {
-            buffTimerLabel_->setString(text);
-            buffTimeText_ = std::move(text);
+        const float left = shown == BUFF_FAST_ARRIVAL ? fast : better;
+        const long long whole = fnBuffSeconds(left);
+        if (whole != buffSecondsShown_) {
+            buffSecondsShown_ = whole;
+            buffTimerLabel_->setString(fnBuffTimeText(left));
         }
     }
     if (!buffIcon_) {
