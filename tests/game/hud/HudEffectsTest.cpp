@@ -1,6 +1,7 @@
 // The new-pet flight, the idle hand and the HUD during the tutorial's first steps.
 #include <gtest/gtest.h>
 
+#include "game/popups/GamePopupMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 #include "tests/game/hud/HudFixture.h"
 
@@ -77,6 +78,18 @@ TEST(HudTutorialTest, TheHudWaitsHiddenAndTheTubeButtonBringsTheFirstPetAtStepFo
     f.step();
     EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_5);
     EXPECT_EQ(f.ui().getArrivalElapsedTime(), 0.0f);
+
+    // At step 8 only the pet shop button works, and it moves the tutorial on.
+    GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(POPUP_TUTORIAL);
+    tutorial->fnTutorialSetting(TUTORIAL_STEP_8);
+    f.step(4);
+    ASSERT_TRUE(f.popups().empty());
+    EXPECT_FALSE(f.ui().getTubeButton()->isEnabled());
+    EXPECT_TRUE(f.ui().getPetShopButton()->isEnabled());
+    EXPECT_FALSE(f.ui().getEncyclopediaButton()->isEnabled());
+    f.tapNode(f.ui().getPetShopButton());
+    EXPECT_EQ(f.popupCount(POPUP_ANIMAL_SHOP), 1);
+    EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_9);
 }
 
 }  // namespace
