@@ -1,8 +1,6 @@
 #include "game/hud/GameUIMgr.h"
 
-#include "engine/scene/Director.h"
 #include "game/core/GameBase.h"
-#include "game/toolkit/GameMath.h"
 
 namespace {
 
@@ -12,14 +10,7 @@ qm::RefPtr<GameUIMgr>& shared() {
 }
 
 constexpr int kHudZOrder = 1000;
-constexpr float kBandX = 370.0f;
-const qm::Size kDesignFrame{720.0f, 1280.0f};
-
-// World height of a design point on the HUD's x.
-float designHeight(float designY) {
-    const qm::Size visible = qm::Director::getInstance().getVisibleSize();
-    return GameMath::fnDisPlaySizeToPos(visible, qm::Vec2(kBandX, designY), kDesignFrame).y;
-}
+constexpr float kDesignTop = 1280.0f;
 
 }  // namespace
 
@@ -39,42 +30,103 @@ void GameUIMgr::destroyShareGameUIMgr() {
     }
 }
 
-// The HUD itself (GameUIMerge) is not built yet: without it every forward is dropped, exactly as
-// for a missing HUD, and the top and bottom values give their fallbacks.
-void GameUIMgr::fnGameUIMergeCreate() {}
-
-void GameUIMgr::fnGameUIMergeDestroy() {}
-
-void GameUIMgr::fnTick(float /*dt*/) {}
-
-void GameUIMgr::fnUpdateEXP() {}
-
-void GameUIMgr::fnBasicPetChange() {}
-
-void GameUIMgr::fnMissionVisible(bool /*visible*/) {}
-
-void GameUIMgr::fnCashUpdateEffect(qm::Vec2 /*from*/, bool /*big*/) {}
-
-void GameUIMgr::fnNewPetAction(tagPETDATA* /*pet*/, qm::Vec2 /*from*/) {}
-
-void GameUIMgr::fnNotActionHandAction(bool /*start*/) {}
-
-bool GameUIMgr::fnGarbageClashAtTouch(qm::Touch* /*touch*/) {
-    return false;
+GameUIMerge* GameUIMgr::fnShownHud() const {
+    return hud_ && hud_->isVisible() ? hud_.get() : nullptr;
 }
 
-void GameUIMgr::fnGarbageScale(float /*scale*/) {}
+void GameUIMgr::fnGameUIMergeCreate() {
+    if (hud_) {
+        return;
+    }
+    hud_ = GameUIMerge::create();
+    hud_->fnInit();
+    addChild(hud_.get());
+}
 
-void GameUIMgr::fnRandomBuffStartEffect(const std::string& /*frame*/, qm::Vec2 /*start*/) {}
+void GameUIMgr::fnGameUIMergeDestroy() {
+    if (hud_) {
+        hud_->removeFromParentAndCleanup(true);
+        hud_.reset();
+    }
+}
 
-void GameUIMgr::fnTutorialSetting() {}
+void GameUIMgr::fnTick(float dt) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnTick(dt);
+    }
+}
+
+void GameUIMgr::fnUpdateEXP() {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnUpdateEXP(false);
+    }
+}
+
+void GameUIMgr::fnBasicPetChange() {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnAnimalGageCreate(GameUserData::getShareGameUserData()->getPetNumber());
+    }
+}
+
+void GameUIMgr::fnMissionVisible(bool visible) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnMissionDotVIsible(visible);
+    }
+}
+
+void GameUIMgr::fnCashUpdateEffect(qm::Vec2 from, bool big) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnCashUpdateEffect(from, big);
+    }
+}
+
+void GameUIMgr::fnNewPetAction(tagPETDATA* pet, qm::Vec2 from) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnNewPetAction(pet, from);
+    }
+}
+
+void GameUIMgr::fnNotActionHandAction(bool start) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnNotActionHandAction(start);
+    }
+}
+
+bool GameUIMgr::fnGarbageClashAtTouch(qm::Touch* touch) {
+    GameUIMerge* hud = fnShownHud();
+    return hud != nullptr && hud->fnGarbageClashAtTouch(touch);
+}
+
+void GameUIMgr::fnGarbageScale(float scale) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnGarbageScale(scale);
+    }
+}
+
+void GameUIMgr::fnRandomBuffStartEffect(const std::string& frame, qm::Vec2 start) {
+    if (GameUIMerge* hud = fnShownHud()) {
+        hud->fnRandomBuffStartEffect(frame, start);
+    }
+}
+
+void GameUIMgr::fnTutorialSetting() {
+    if (hud_) {
+        hud_->fnTutorialSetting();
+    }
+}
 
 qm::Vec2 GameUIMgr::fnTopValue() {
-    const float top = designHeight(kDesignFrame.height);
+    if (hud_) {
+        return hud_->fnTopValue();
+    }
+    const float top = GameUIMerge::fnDesignWorldHeight(kDesignTop);
     return qm::Vec2(top, top);
 }
 
 qm::Vec2 GameUIMgr::fnBottomValue() {
-    const float bottom = designHeight(0.0f);
+    if (hud_) {
+        return hud_->fnBottomValue();
+    }
+    const float bottom = GameUIMerge::fnDesignWorldHeight(0.0f);
     return qm::Vec2(bottom, bottom);
 }

@@ -7,10 +7,12 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 
+#include "game/hud/GameUIMerge.h"
+
 struct tagPETDATA;
 
 // The facade through which every subsystem reaches the HUD. Most operations forward only while the
-// HUD exists and is visible; until the HUD is built they are dropped, as for a hidden HUD.
+// HUD exists and is visible; otherwise they are dropped.
 class GameUIMgr : public qm::Layer {
 public:
     static GameUIMgr* getShareGameUIMgr();
@@ -37,6 +39,9 @@ public:
     qm::Vec2 fnTopValue();
     qm::Vec2 fnBottomValue();
 
+    // The HUD, or none before the title has gone and after the play state.
+    GameUIMerge* getGameUIMerge() const { return hud_.get(); }
+
 protected:
     GameUIMgr() = default;
 
@@ -44,5 +49,9 @@ private:
     template <class T, class... Args>
     friend qm::RefPtr<T> qm::make(Args&&... args);
 
+    // The HUD when it exists and is visible.
+    GameUIMerge* fnShownHud() const;
+
+    qm::RefPtr<GameUIMerge> hud_;
     bool UpdateCashPerSecond_ = true;
 };

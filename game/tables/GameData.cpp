@@ -351,6 +351,16 @@ tagLEVELDATA* GameData::fnCurrentLevel() {
     return n >= 0 ? levelRows_[static_cast<std::size_t>(n)].get() : levelRows_.back().get();
 }
 
+std::vector<tagLEVELDATA*> GameData::fnGetLevelData() {
+    fnLevelInfoRead();
+    std::vector<tagLEVELDATA*> levels;
+    levels.reserve(levelRows_.size());
+    for (const auto& level : levelRows_) {
+        levels.push_back(level.get());
+    }
+    return levels;
+}
+
 std::string GameData::fnCurrentNeedEXPLevel() {
     const int n = fnCurrentLevelSpan();
     if (n < 0) {

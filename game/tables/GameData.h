@@ -50,6 +50,8 @@ public:
 
     virtual void fnLevelInfoRead();
     virtual tagLEVELDATA* fnCurrentLevel();
+    // Every level row, in table order.
+    virtual std::vector<tagLEVELDATA*> fnGetLevelData();
     // EXP from the current level's threshold to the next one; "0" past the last level.
     virtual std::string fnCurrentNeedEXPLevel();
 

@@ -11,6 +11,7 @@
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/core/GameBase.h"
+#include "game/hud/GameUIMgr.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "tests/support/GameHarness.h"
@@ -27,10 +28,14 @@ struct BoardStart {
     std::uint32_t seed = 1;
     std::int64_t startTime = HarnessOptions().startTime;
     std::string cash = "600";
+    std::string exp = "0";
     std::optional<int> maximumPet;
     // Saved at the start time: there is no time away to credit.
     bool savedAtStart = false;
     std::string assetRoot = HarnessOptions().assetRoot;
+    // Whether the HUD's arrival gauge brings pets. Board tests keep it still so that only the pets
+    // they place stand on the board.
+    bool arrivals = false;
 };
 
 inline BoardStart withTiles(int openTiles, std::optional<std::string> saveData = std::nullopt) {
@@ -61,7 +66,7 @@ inline HarnessOptions boardOptions(const BoardStart& start) {
         store.setBoolForKey("Sound", true);
         store.setIntegerForKey("OpenTileNumber", start.openTiles);
         store.setStringForKey("Cash", start.cash);
-        store.setStringForKey("EXP", "0");
+        store.setStringForKey("EXP", start.exp);
         store.setIntegerForKey("PetNumber", 1);
         if (start.tutorialFinished) {
             store.setIntegerForKey("Tutorial", 10000);
@@ -85,6 +90,17 @@ class BoardFixture {
 public:
     explicit BoardFixture(const BoardStart& start = {}) : initial(start), harness(boardOptions(start)) {
         harness.bootToPlay();
+        if (!start.arrivals) {
+            holdArrivals();
+        }
+    }
+
+    GameUIMerge* hud() const { return GameUIMgr::getShareGameUIMgr()->getGameUIMerge(); }
+    // Puts the next arrival out of reach of any test.
+    void holdArrivals() const {
+        if (GameUIMerge* merge = hud()) {
+            merge->setArrivalElapsedTime(-1.0e9f);
+        }
     }
 
     GamePlayMerge& board() const { return *harness.board(); }
