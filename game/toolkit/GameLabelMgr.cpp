@@ -90,14 +90,3 @@ qm::RefPtr<qm::Label> GameLabelMgr::fnBMFontLabelCreate(const std::string& text,
 std::string GameLabelMgr::fnFontFile(bool systemFont) const {
     return !systemFont && getCurrentLanguage() == "en" ? kEnglishFont : "";
 }
-
-std::string GameLabelMgr::fnFormatText(const std::string& text, const std::string& placeholder,
-                                       const std::string& value) {
-    const std::size_t at = placeholder.empty() ? std::string::npos : text.find(placeholder);
-    if (at == std::string::npos) {
-        return text;
-    }
-    std::string result = text;
-    result.replace(at, placeholder.size(), value);
-    return result;
-}

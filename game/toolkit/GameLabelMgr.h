@@ -45,11 +45,6 @@ public:
     qm::RefPtr<qm::Label> fnBMFontLabelCreate(const std::string& text, const std::string& fontFile,
                                               qm::TextHAlignment alignment, float maxLineWidth,
                                               qm::Vec2 imageOffset);
-    // A text of the language tables with one value put in: the first occurrence of the placeholder
-    // ("%d" or "%s") is replaced by the value as it stands. The text is never used as a printf format:
-    // every other "%" is shown as it is, and a text without the placeholder comes back unchanged.
-    static std::string fnFormatText(const std::string& text, const std::string& placeholder,
-                                    const std::string& value);
     // The TrueType font for English text; "" (the device's system font, or a button's own title
     // font) for every other language or when the system font is asked for.
     std::string fnFontFile(bool systemFont) const;

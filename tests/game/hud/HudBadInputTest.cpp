@@ -22,29 +22,6 @@ namespace fs = std::filesystem;
 using qm::test::HudFixture;
 using qm::test::hudStart;
 
-TEST(HudFormatTextTest, ATextIsNeverAFormat) {
-    struct Case {
-        const char* text;
-        const char* placeholder;
-        const char* value;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"You got %d coins!", "%d", "1.2K", "You got 1.2K coins!"},
-        {"%d then %d", "%d", "5", "5 then %d"},
-        {"Hello %s", "%s", "Mossy", "Hello Mossy"},
-        {"%s %n %999999d", "%d", "7", "%s %n %999999d"},
-        {"%s %n %999999d", "%s", "%n", "%n %n %999999d"},
-        {"100% sure", "%d", "3", "100% sure"},
-        {"no placeholder", "%s", "x", "no placeholder"},
-        {"", "%d", "1", ""},
-        {"ends with %", "%s", "x", "ends with %"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GameLabelMgr::fnFormatText(c.text, c.placeholder, c.value), c.shown) << c.text;
-    }
-}
-
 // A copy of the generated asset pack for one test.
 class PackCopy {
 public:

@@ -396,19 +396,28 @@ TEST_F(GamePopupStackTest, CurtainsHideAndShowOnEveryVisiblePopup) {
 }
 
 TEST_F(GamePopupStackTest, TheLevelUpOpenerCountsTheLevelAchievementOnlyWhenItOpens) {
-    const auto levelCount = [] {
-        return qm::test::progressOfKind(GameData::getShareGameData()->fnGetAchievementData(),
-                                        ACHIEVEMENT_KIND_LEVEL);
-    };
-    const int before = levelCount();
-    ASSERT_GE(before, 0);
+    // The level achievement's count is the level reached: the opener's count brings a stale count
+    // up to the player's level.
+    tagACHIEVEMENTDATA* achievement = nullptr;
+    for (tagACHIEVEMENTDATA* row : GameData::getShareGameData()->fnGetAchievementData()) {
+        if (row->kind == ACHIEVEMENT_KIND_LEVEL) {
+            achievement = row;
+        }
+    }
+    ASSERT_NE(achievement, nullptr);
+    ASSERT_NE(GameData::getShareGameData()->fnCurrentLevel(), nullptr);
+    const int level = GameData::getShareGameData()->fnCurrentLevel()->level;
+    ASSERT_GT(level, 0);
+    achievement->count = 0;
     popups().fnGamePopupLevelUp(nullptr);
-    EXPECT_EQ(levelCount(), before);
-    tagLEVELDATA level{4, "100", false};
-    popups().fnGamePopupLevelUp(&level);
-    popups().fnGamePopupLevelUp(&level);
+    EXPECT_EQ(achievement->count, 0);
+    tagLEVELDATA row{4, "100", false};
+    popups().fnGamePopupLevelUp(&row);
+    EXPECT_EQ(achievement->count, level);
+    achievement->count = 0;
+    popups().fnGamePopupLevelUp(&row);  // on top already: does not open, counts nothing
     EXPECT_EQ(stack(), Stack{POPUP_LEVEL_UP});
-    EXPECT_EQ(levelCount(), before + 1);
+    EXPECT_EQ(achievement->count, 0);
 }
 
 TEST_F(GamePopupStackTest, TheNewPetOpenerUnlocksTheAchievementsOfEveryFifthPetAndMarksTheEncyclopedia) {

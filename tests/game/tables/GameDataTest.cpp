@@ -370,20 +370,22 @@ TEST(GameDataFillText, ReplacesOnlyTheFirstExpectedPlaceholderAndNeverFormats) {
     struct Case {
         const char* text;
         const char* placeholder;
-        const char* want;
+        const char* value;
+        const char* shown;
     };
     const Case cases[] = {
-        {"Get %d coins", "%d", "Get 42 coins"},
-        {"%d", "%d", "42"},
-        {"%s and %d", "%d", "%s and 42"},
-        {"%d then %d", "%d", "42 then %d"},
-        {"100% sure %n %999999d", "%d", "100% sure %n %999999d"},
-        {"no placeholder", "%s", "no placeholder"},
-        {"", "%s", ""},
-        {"ends in %", "%s", "ends in %"},
-        {"name: %s", "%s", "name: 42"},
+        {"You got %d coins!", "%d", "1.2K", "You got 1.2K coins!"},
+        {"%d", "%d", "42", "42"},
+        {"%d then %d", "%d", "5", "5 then %d"},
+        {"Hello %s", "%s", "Mossy", "Hello Mossy"},
+        {"%s %n %999999d", "%d", "7", "%s %n %999999d"},
+        {"%s %n %999999d", "%s", "%n", "%n %n %999999d"},
+        {"100% sure", "%d", "3", "100% sure"},
+        {"no placeholder", "%s", "x", "no placeholder"},
+        {"", "%d", "1", ""},
+        {"ends with %", "%s", "x", "ends with %"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GameData::fnFillText(c.text, c.placeholder, "42"), c.want) << c.text;
+        EXPECT_EQ(GameData::fnFillText(c.text, c.placeholder, c.value), c.shown) << c.text;
     }
 }
