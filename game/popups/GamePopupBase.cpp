@@ -377,3 +377,10 @@ void GamePopupBase::fnBindButton(qm::Button* button, std::function<void()> actio
 void GamePopupBase::fnCloseSelf() {
     GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(PopupNumber_);
 }
+
+void GamePopupBase::fnRemoveBody() {
+    if (body_) {
+        body_->removeFromParentAndCleanup(true);
+        body_.reset();
+    }
+}

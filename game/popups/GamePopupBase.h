@@ -93,6 +93,9 @@ protected:
     void fnBindButton(qm::Button* button, std::function<void()> action);
     // The close handler's common step: close this popup.
     void fnCloseSelf();
+    // Takes the body with all its content off the popup at once; from then on the popup shows and
+    // hides without animation.
+    void fnRemoveBody();
 
 private:
     template <class T, class... Args>

@@ -5,7 +5,16 @@
 #include "engine/base/Log.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/platform/GameConfig.h"
+#include "game/platform/GameNativeBridge.h"
+#include "game/popups/GamePopupActiveRandomBuff.h"
 #include "game/popups/GamePopupBase.h"
+#include "game/popups/GamePopupCloserLook.h"
+#include "game/popups/GamePopupEncyclopedia.h"
+#include "game/popups/GamePopupMission.h"
+#include "game/popups/GamePopupNewPetOpen.h"
+#include "game/popups/GamePopupRandomBuff.h"
+#include "game/tables/GameDataTypes.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -97,7 +106,13 @@ void GamePopupMgr::fnGamePopupAnimalShop() {
 }
 
 void GamePopupMgr::fnGamePopupEncyclopedia() {
-    fnOpenPopup(POPUP_ENCYCLOPEDIA);
+    GamePopupEncyclopedia* popup = fnPreparePopup<GamePopupEncyclopedia>(POPUP_ENCYCLOPEDIA);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    popup->fnInit();
+    fnPushPopup(POPUP_ENCYCLOPEDIA);
 }
 
 void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position*/) {
@@ -107,9 +122,23 @@ void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 /*position
 }
 
 void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_NEW_PET_OPEN);
+    if (pet == nullptr || (!stack_.empty() && stack_.back() == POPUP_NEW_PET_OPEN)) {
+        return;
     }
+    // Every fifth pet number up to 30 has a Play Games achievement of its own.
+    if (pet->number > 0 && pet->number <= 30 && pet->number % 5 == 0) {
+        const std::string key = qm::format("PlayGamesAchievementNewPet%d", static_cast<int>(pet->number));
+        GameNativeBridge::getShareGameNativeBridge()->fnAchievementUnLock(
+            GameConfig::getShareGameConfig()->fnGetValue(key));
+    }
+    GamePopupNewPetOpen* popup = fnPreparePopup<GamePopupNewPetOpen>(POPUP_NEW_PET_OPEN);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    popup->fnInit(pet);
+    fnPushPopup(POPUP_NEW_PET_OPEN);
+    GameBase::getShareGameBase()->setEncyclopediaNewOpen(true);
 }
 
 void GamePopupMgr::fnGamePopupLevelUp(tagLEVELDATA* level) {
@@ -134,22 +163,48 @@ void GamePopupMgr::fnGamePopupGooglePlay() {
     fnOpenPopup(POPUP_GOOGLE_PLAY);
 }
 
-void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE /*type*/) {
-    fnOpenPopup(POPUP_MISSION);
+void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE type) {
+    GamePopupMission* popup = fnPreparePopup<GamePopupMission>(POPUP_MISSION);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    popup->fnInit();
+    popup->fnShow(type);
+    fnPushPopup(POPUP_MISSION);
 }
 
-void GamePopupMgr::fnGamePopupRandomBuff(eBUFF_KIND /*kind*/) {
-    fnOpenPopup(POPUP_RANDOM_BUFF);
+void GamePopupMgr::fnGamePopupRandomBuff(eBUFF_KIND kind) {
+    GamePopupRandomBuff* popup = fnPreparePopup<GamePopupRandomBuff>(
+        POPUP_RANDOM_BUFF, [kind](GamePopupRandomBuff& made) { made.fnInit(kind); });
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    fnPushPopup(POPUP_RANDOM_BUFF);
 }
 
-void GamePopupMgr::fnGamePopupActiveRandomBuff(eBUFF_KIND /*kind*/) {
-    fnOpenPopup(POPUP_ACTIVE_RANDOM_BUFF);
+void GamePopupMgr::fnGamePopupActiveRandomBuff(eBUFF_KIND kind) {
+    GamePopupActiveRandomBuff* popup = fnPreparePopup<GamePopupActiveRandomBuff>(
+        POPUP_ACTIVE_RANDOM_BUFF, [kind](GamePopupActiveRandomBuff& made) { made.fnInit(kind); });
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    fnPushPopup(POPUP_ACTIVE_RANDOM_BUFF);
 }
 
 void GamePopupMgr::fnGamePopupCloserLook(tagPETDATA* pet) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_CLOSER_LOOK);
+    if (pet == nullptr) {
+        return;
     }
+    GamePopupCloserLook* popup = fnPreparePopup<GamePopupCloserLook>(
+        POPUP_CLOSER_LOOK, [pet](GamePopupCloserLook& made) { made.fnInit(pet); });
+    if (popup == nullptr) {
+        return;
+    }
+    popup->setVisible(true);
+    fnPushPopup(POPUP_CLOSER_LOOK);
 }
 
 void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
@@ -229,8 +284,15 @@ bool GamePopupMgr::fnBackKey() {
         return false;
     }
     const int top = stack_.back();
-    if (top == POPUP_ANIMAL_UPGRADE || top == POPUP_RANDOM_BUFF) {
-        // These two close through their own close buttons, which come with the popups themselves.
+    if (top == POPUP_RANDOM_BUFF) {
+        if (auto* offer = dynamic_cast<GamePopupRandomBuff*>(fnFindPopup(POPUP_RANDOM_BUFF))) {
+            const qm::RefPtr<GamePopupBase> keep(offer);
+            offer->fnBackKey();
+        }
+        return true;
+    }
+    if (top == POPUP_ANIMAL_UPGRADE) {
+        // The upgrade popup closes through its own close button, which comes with the popup itself.
         return true;
     }
     if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(top)}) {
