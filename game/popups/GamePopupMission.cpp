@@ -236,14 +236,12 @@ void GamePopupMission::fnShow(int type) {
     }
     currentTab_ = type == MISSION_OPEN_ACHIEVEMENT ? MISSION_OPEN_ACHIEVEMENT : MISSION_OPEN_DAILY;
     GameData* data = GameData::getShareGameData();
-    setShown(dailyDot_.get(), data->fnDailytMissionDotVisible());
-    setShown(achievementDot_.get(), data->fnAchievementMissionDotVisible());
-    fnShowTab(currentTab_ == MISSION_OPEN_DAILY);
-}
-
-void GamePopupMission::fnShowTab(bool daily) {
-    const qm::Sprite* dot = daily ? dailyDot_.get() : achievementDot_.get();
-    setShown(getAllBtn_.get(), dot != nullptr && dot->isVisible());
+    const bool dailyClaimable = data->fnDailytMissionDotVisible();
+    const bool achievementClaimable = data->fnAchievementMissionDotVisible();
+    setShown(dailyDot_.get(), dailyClaimable);
+    setShown(achievementDot_.get(), achievementClaimable);
+    const bool daily = currentTab_ == MISSION_OPEN_DAILY;
+    setShown(getAllBtn_.get(), daily ? dailyClaimable : achievementClaimable);
     setShown(dailyTabBtn_.get(), !daily);
     setShown(dailyTabImage_.get(), daily);
     setShown(achievementTabBtn_.get(), daily);

@@ -62,8 +62,6 @@ private:
     void fnCreateGetAll();
     void CBCloseBtn();
     void CBMissionRewardGetAll(qm::TouchEventType type);
-    // Shows one tab's button, the other tab's image, and each dot at its tab's corner.
-    void fnShowTab(bool daily);
 
     std::string base_;
     eMISSION_OPEN_TYPE currentTab_ = MISSION_OPEN_DAILY;
