@@ -56,6 +56,7 @@ public:
     }
 
     GamePopupMgr& popups() const { return *GamePopupMgr::getShareGamePopupMgr(); }
+    GameBase& root() const { return harness.root(); }
     // Lets an opening or closing animation run to its end.
     void settle() { harness.step(45); }
     void press(const Node* node) {
