@@ -6,9 +6,9 @@
 namespace {
 
 constexpr GamePopupBuffLook::tagBUFFLOOK kLooks[] = {
-    {BUFF_FAST_ARRIVAL, "random_time.png", 641, 662, 642, 643},
-    {BUFF_BETTER_BOX, "random_box.png", 644, 663, 645, 646},
-    {BUFF_COIN_GIFT, "random_coin.png", 647, 664, 648, 0},
+    {BUFF_FAST_ARRIVAL, "random_time.png", 641, 662, 642, 643, "7"},
+    {BUFF_BETTER_BOX, "random_box.png", 644, 663, 645, 646, "8"},
+    {BUFF_COIN_GIFT, "random_coin.png", 647, 664, 648, 0, "9"},
 };
 
 constexpr float kPictureHeight = 0.68f;

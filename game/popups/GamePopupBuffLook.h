@@ -17,6 +17,8 @@ public:
         int laterOfferText;
         // The text while it runs; 0 for a buff that does not run (the coin gift).
         int runningText;
+        // What analytics is told when the buff was taken through the reward offer.
+        const char* rewardCheck;
     };
 
     // The look of a random buff; null for any other kind.

@@ -4,10 +4,10 @@
 
 #include "engine/base/Log.h"
 #include "game/hud/GameUIMgr.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/popups/GamePopupMission.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
-#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameSound.h"
 
 namespace {
@@ -18,11 +18,6 @@ constexpr int kBasicPetRewardText = 527;
 constexpr float kTextSize = 30.0f;
 constexpr float kTitleWidth = 138.0f;
 constexpr int kSoundVolume = 100;
-
-qm::RefPtr<qm::Label> makeLabel(const std::string& text, qm::TextHAlignment alignment) {
-    return GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(text, "", kTextSize, qm::Size(), alignment,
-                                                               qm::TextVAlignment::CENTER, false);
-}
 
 }  // namespace
 
@@ -113,7 +108,7 @@ bool GamePopupMissionAchievement::fnUpdate(tagACHIEVEMENTDATA* achievement) {
         background_->addChild(star.get());
     }
     fnCreateGauge(background_.get(), qm::Vec2(166, 40), achievement->count, step_->condition);
-    fnCreateTitle(*step_);
+    fnCreateTitle(background_.get(), step_->titleText, qm::Vec2(186, 97), kTitleWidth);
     addChild(background_.get());
     return true;
 }
@@ -123,8 +118,8 @@ void GamePopupMissionAchievement::fnCreateStepReward(const tagACHIEVEMENTITEM& s
         const std::string text =
             GameData::fnFillText(GameData::getShareGameData()->fnFindLanguageByIndex(kBasicPetRewardText),
                                  "%d", qm::format("%d", step.rewardCount));
-        if (qm::RefPtr<qm::Label> label = makeLabel(text, qm::TextHAlignment::CENTER)) {
-            label->setTextColor(qm::Color4B{255, 255, 255, 255});
+        if (qm::RefPtr<qm::Label> label = GamePopupArt::fnCreateText(
+                text, kTextSize, qm::TextHAlignment::CENTER, qm::Color4B{255, 255, 255, 255})) {
             fnPlaceReward(label.get());
         }
         return;
@@ -132,20 +127,6 @@ void GamePopupMissionAchievement::fnCreateStepReward(const tagACHIEVEMENTITEM& s
     if (step.rewardType == tagACHIEVEMENTITEM::kRewardCoins) {
         fnCreateCoinReward(qm::format("%d", step.rewardCount));
     }
-}
-
-void GamePopupMissionAchievement::fnCreateTitle(const tagACHIEVEMENTITEM& step) {
-    qm::RefPtr<qm::Label> title = makeLabel(
-        GameData::getShareGameData()->fnFindLanguageByIndex(step.titleText), qm::TextHAlignment::LEFT);
-    if (!title) {
-        return;
-    }
-    title->setAnchorPoint(qm::Vec2(0, 0.5f));
-    title->setPosition(qm::Vec2(186, 97));
-    title->setTextColor(qm::Color4B{103, 110, 118, 255});
-    const float width = title->getContentSize().width;
-    title->setScale(width > 0 ? std::min(kTitleWidth / width, 1.0f) : 1.0f);
-    background_->addChild(title.get());
 }
 
 void GamePopupMissionAchievement::fnReward() {

@@ -36,7 +36,6 @@ private:
 
     void fnReward() override;
     void fnCreateStepReward(const tagACHIEVEMENTITEM& step);
-    void fnCreateTitle(const tagACHIEVEMENTITEM& step);
 
     tagACHIEVEMENTDATA* achievement_ = nullptr;
     const tagACHIEVEMENTITEM* step_ = nullptr;

@@ -6,13 +6,11 @@
 #include "game/popups/GamePopupMission.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
-#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameSound.h"
 
 namespace {
 
 constexpr int kRewardText = 474;
-constexpr float kTitleSize = 30.0f;
 constexpr float kIconBox = 90.0f;
 constexpr float kTitleWidth = 153.0f;
 constexpr int kSoundVolume = 100;
@@ -49,7 +47,7 @@ bool GamePopupMissionDailyMission::fnInit(GamePopupMission* popup, qm::ListView*
             rewardBtn_->setEnabled(mission->fnIsComplete());
         }
     }
-    fnCreateTitle();
+    fnCreateTitle(this, mission->titleText, qm::Vec2(158, 103), kTitleWidth);
     fnCreateGauge(this, qm::Vec2(166, 40), mission->count, mission->condition);
     list->pushBackCustomItem(this);
     return true;
@@ -68,21 +66,6 @@ void GamePopupMissionDailyMission::fnCreateIcon() {
         icon->setScale(std::min(kIconBox / size.width, kIconBox / size.height));
     }
     addChild(icon.get());
-}
-
-void GamePopupMissionDailyMission::fnCreateTitle() {
-    qm::RefPtr<qm::Label> title = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-        GameData::getShareGameData()->fnFindLanguageByIndex(mission_->titleText), "", kTitleSize, qm::Size(),
-        qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false);
-    if (!title) {
-        return;
-    }
-    title->setAnchorPoint(qm::Vec2(0, 0.5f));
-    title->setPosition(qm::Vec2(158, 103));
-    title->setTextColor(qm::Color4B{103, 110, 118, 255});
-    const float width = title->getContentSize().width;
-    title->setScale(width > 0 ? std::min(kTitleWidth / width, 1.0f) : 1.0f);
-    addChild(title.get());
 }
 
 void GamePopupMissionDailyMission::fnUpdate() {

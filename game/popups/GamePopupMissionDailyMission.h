@@ -28,7 +28,6 @@ private:
 
     void fnReward() override;
     void fnCreateIcon();
-    void fnCreateTitle();
 
     tagDAILYMISSION* mission_ = nullptr;
 };

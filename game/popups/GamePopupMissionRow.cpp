@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "game/hud/GameUIMgr.h"
 #include "game/player/GameUserData.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/popups/GamePopupMission.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr float kRewardTextSize = 30.0f;
 constexpr qm::Size kRewardBox{124, 49};
 constexpr float kCoinGap = 10.0f;
+constexpr qm::Color4B kWhite{255, 255, 255, 255};
 
 float fitScale(qm::Size size, qm::Size box) {
     if (size.width <= 0 || size.height <= 0) {
@@ -75,17 +77,28 @@ void GamePopupMissionRow::fnCreateRewardTitle(int textIndex) {
     if (!rewardBtn_) {
         return;
     }
-    qm::RefPtr<qm::Label> title = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-        GameData::getShareGameData()->fnFindLanguageByIndex(textIndex), "", kRewardTextSize, qm::Size(),
-        qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
+    qm::RefPtr<qm::Label> title = GamePopupArt::fnCreateText(GamePopupArt::fnText(textIndex), kRewardTextSize,
+                                                             qm::TextHAlignment::CENTER, kWhite);
     if (!title) {
         return;
     }
     const qm::Size size = rewardBtn_->getContentSize();
-    title->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
     title->setPosition(qm::Vec2(size.width / 2, 0.8f * size.height));
-    title->setTextColor(qm::Color4B{255, 255, 255, 255});
     rewardBtn_->addChild(title.get());
+}
+
+void GamePopupMissionRow::fnCreateTitle(qm::Node* parent, int textIndex, qm::Vec2 position, float width) {
+    qm::RefPtr<qm::Label> title =
+        GamePopupArt::fnCreateText(GamePopupArt::fnText(textIndex), kRewardTextSize, qm::TextHAlignment::LEFT,
+                                   qm::Color4B{103, 110, 118, 255});
+    if (!title || parent == nullptr) {
+        return;
+    }
+    title->setAnchorPoint(qm::Vec2(0, 0.5f));
+    title->setPosition(position);
+    const float measured = title->getContentSize().width;
+    title->setScale(measured > 0 ? std::min(width / measured, 1.0f) : 1.0f);
+    parent->addChild(title.get());
 }
 
 void GamePopupMissionRow::fnCreateCoinReward(const std::string& multiplier) {
@@ -143,12 +156,9 @@ void GamePopupMissionRow::fnCreateGauge(qm::Node* parent, qm::Vec2 position, int
         progressBar_->setPosition(centre);
         gauge_->addChild(progressBar_.get(), 1);
     }
-    progressLabel_ = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-        "", "", kRewardTextSize, qm::Size(), qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
+    progressLabel_ = GamePopupArt::fnCreateText("", kRewardTextSize, qm::TextHAlignment::CENTER, kWhite);
     if (progressLabel_) {
-        progressLabel_->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
         progressLabel_->setPosition(centre);
-        progressLabel_->setTextColor(qm::Color4B{255, 255, 255, 255});
         gauge_->addChild(progressLabel_.get(), 2);
     }
     fnUpdateProgress(count, condition);

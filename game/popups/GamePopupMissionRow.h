@@ -40,6 +40,8 @@ protected:
     // Any reward display, fitted into 124 x 49 at the bottom of the button.
     void fnPlaceReward(qm::Node* reward);
     void fnCreateGauge(qm::Node* parent, qm::Vec2 position, int count, int condition);
+    // The row's title, left-aligned from position and shrunk to fit the width.
+    static void fnCreateTitle(qm::Node* parent, int textIndex, qm::Vec2 position, float width);
     void fnUpdateProgress(int count, int condition);
     // The reward button's press: it gets press feedback for every event and runs this on an ended
     // touch that the popup accepts.

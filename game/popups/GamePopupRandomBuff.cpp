@@ -102,38 +102,29 @@ void GamePopupRandomBuff::CBRandomBuffADS() {
 void GamePopupRandomBuff::fnCompleteWatchRewardADS() {
     const qm::RefPtr<GamePopupBase> keep(this);
     const bool wasTaken = user()->getTodayFirstBuff();
-    const char* analyticsValue = nullptr;
-    switch (kind_) {
-        case BUFF_COIN_GIFT: {
-            GameSound::getShareGameSound()->fnPlaySoundEffect("sound/reward3", kSoundVolume);
-            user()->fnBallonRewardCoin();
-            if (qm::Button* ok = getOKBtn()) {
-                const qm::Size size = ok->getContentSize();
-                GameUIMgr::getShareGameUIMgr()->fnCashUpdateEffect(
-                    ok->convertToWorldSpace(qm::Vec2(size.width / 2, size.height / 2)), false);
-            }
-            user()->fnUpdateCash(fnCoinGiftAmount(), true);
-            analyticsValue = "9";
-            break;
+    const GamePopupBuffLook::tagBUFFLOOK* look = GamePopupBuffLook::fnFind(kind_);
+    if (kind_ == BUFF_COIN_GIFT) {
+        GameSound::getShareGameSound()->fnPlaySoundEffect("sound/reward3", kSoundVolume);
+        user()->fnBallonRewardCoin();
+        if (qm::Button* ok = getOKBtn()) {
+            const qm::Size size = ok->getContentSize();
+            GameUIMgr::getShareGameUIMgr()->fnCashUpdateEffect(
+                ok->convertToWorldSpace(qm::Vec2(size.width / 2, size.height / 2)), false);
         }
-        case BUFF_BETTER_BOX:
+        user()->fnUpdateCash(fnCoinGiftAmount(), true);
+    } else if (look != nullptr) {
+        if (kind_ == BUFF_BETTER_BOX) {
             user()->fnRandomBoxPercentageUpgrade();
-            GameUIMgr::getShareGameUIMgr()->fnRandomBuffStartEffect("random_box.png", lightWorldPosition_);
-            fnRemoveBody();
-            analyticsValue = "8";
-            break;
-        case BUFF_FAST_ARRIVAL:
+        } else {
             user()->fnAutoCreateTimeDecrease();
-            GameUIMgr::getShareGameUIMgr()->fnRandomBuffStartEffect("random_time.png", lightWorldPosition_);
-            fnRemoveBody();
-            analyticsValue = "7";
-            break;
-        default:
-            break;
+        }
+        // The buff's picture flies from the light to the HUD while the popup vanishes at once.
+        GameUIMgr::getShareGameUIMgr()->fnRandomBuffStartEffect(look->image, lightWorldPosition_);
+        fnRemoveBody();
     }
-    if (wasTaken && analyticsValue != nullptr) {
+    if (wasTaken && look != nullptr) {
         GameNativeBridge::getShareGameNativeBridge()->FirebaseAnalytics_SendLog(
-            "Reward_check", "reward_check", analyticsValue);
+            "Reward_check", "reward_check", look->rewardCheck);
     }
     GameBase::getShareGameBase()->setRandomBuffBallonViewTime(kBalloonAfterGrant);
     GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(POPUP_RANDOM_BUFF);

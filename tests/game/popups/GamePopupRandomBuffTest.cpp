@@ -98,6 +98,12 @@ TEST(GamePopupRandomBuffTest, TheDaysFirstBuffIsFreeAndGrantedOnThePress) {
     EXPECT_TRUE(showsFrame(next.getOKBtn(), "button_ads.png"));
     EXPECT_EQ(next.getOfferLabel()->getString(), text(645));
     EXPECT_EQ(next.getOKBtn()->getTitleText(), "");
+    f.press(next.getOKBtn());
+    EXPECT_FLOAT_EQ(f.root().getGiftBoxPersentageUpgrade(), 0.0f);
+    f.harness.step(6);
+    EXPECT_NEAR(f.root().getGiftBoxPersentageUpgrade(), 120.0f, 0.1f);
+    EXPECT_EQ(buffs.rewardChecks(), std::vector<std::string>{"8"});
+    EXPECT_TRUE(f.harness.popupStack().empty());
 }
 
 TEST(GamePopupRandomBuffTest, ALaterCoinGiftPaysTwoMinutesOfIncomeAfterTheRewardOffer) {
