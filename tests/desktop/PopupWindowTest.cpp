@@ -65,11 +65,7 @@ protected:
         store.flush();
     }
 
-    void TearDown() override {
-        GameBase::destroyShareGameBase();
-        Director::getInstance().reset();
-        SettingsStore::shared().close();
-    }
+    void TearDown() override { SettingsStore::shared().close(); }
 
     // Plays from the title to the board, then opens each popup in turn and takes its picture once its
     // opening animation is over.
@@ -116,6 +112,9 @@ protected:
             }
             return now < 60.0;
         });
+        // The game's nodes go before the renderer and its context.
+        GameBase::destroyShareGameBase();
+        Director::getInstance().reset();
     }
 
     Picture picture(std::size_t i) const {
