@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/host/RecordingJavaHost.h"
+#include "game/player/GameUserData.h"
 #include "game/popups/GamePopupCloserLook.h"
 #include "game/popups/GamePopupEncyclopediaItem.h"
 #include "game/popups/GamePopupNewPetOpen.h"
+#include "game/popups/GamePopupRandomBuff.h"
 #include "game/tables/GameData.h"
 #include "game/tutorial/GameTutorialMgr.h"
 #include "tests/support/PopupFixture.h"
@@ -175,6 +178,48 @@ TEST_F(GamePopupEncyclopediaTest, DuringTheTutorialTheNewPetPopupClosesOnlyAtIts
         f.popups().fnClosePopup(POPUP_NEW_PET_OPEN);
         f.settle();
     }
+}
+
+// Texts that look like formats are shown as they stand; only their first placeholder of the expected
+// kind is filled.
+TEST(GamePopupTextsTest, FormatLikeTextsNeverActAsFormats) {
+    qm::test::AssetPackCopy pack;
+    std::ifstream in(std::string(QM_ASSET_DIR) + "/language/Language_en.csv", std::ios::binary);
+    std::string line;
+    std::string language;
+    const std::string attack = "%999999d %s%n%d %s";
+    while (std::getline(in, line)) {
+        for (const char* index : {"428,", "648,", "664,"}) {
+            if (line.rfind(index, 0) == 0) {
+                line = std::string(index) + attack + "\r";
+            }
+        }
+        language += line + "\n";
+    }
+    pack.write("language/Language_en.csv", language);
+    qm::test::BoardStart start = qm::test::noTimeAway(12, "600", 10);
+    start.assetRoot = pack.root();
+    PopupFixture f(start);
+
+    f.popups().fnGamePopupNewPetOpen(pet(10));
+    auto* popup = dynamic_cast<GamePopupNewPetOpen*>(f.popups().fnFindPopup(POPUP_NEW_PET_OPEN));
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> texts;
+    for (const qm::Node* child : popup->getBody()->getChildren()) {
+        if (const auto* label = dynamic_cast<const qm::Label*>(child)) {
+            texts.push_back(label->getString());
+        }
+    }
+    EXPECT_THAT(texts, ::testing::Contains("%999999d %s\n10 %s"));
+    f.popups().fnClosePopup(POPUP_NEW_PET_OPEN);
+    f.settle();
+
+    f.popups().fnGamePopupRandomBuff(BUFF_COIN_GIFT);
+    auto* offer = dynamic_cast<GamePopupRandomBuff*>(f.popups().fnFindPopup(POPUP_RANDOM_BUFF));
+    ASSERT_NE(offer, nullptr);
+    const std::string amount =
+        GameUserData::getShareGameUserData()->fnGetCashString(GamePopupRandomBuff::fnCoinGiftAmount());
+    EXPECT_EQ(offer->getOfferLabel()->getString(), "%999999d " + amount + "\n%d %s");
 }
 
 }  // namespace
