@@ -5,12 +5,12 @@
 #include "engine/base/Log.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/popups/GamePopupMissionAchievement.h"
 #include "game/popups/GamePopupMissionDailyMission.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
-#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameSound.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -28,10 +28,6 @@ constexpr qm::Size kListSize{517, 718};
 constexpr float kListY = 381.0f;
 constexpr float kRowMargin = 21.0f;
 constexpr int kSoundVolume = 100;
-
-std::string text(int index) {
-    return GameData::getShareGameData()->fnFindLanguageByIndex(index);
-}
 
 void removeNode(qm::Node* node) {
     if (node != nullptr) {
@@ -63,7 +59,7 @@ qm::RefPtr<GamePopupMission> GamePopupMission::create() {
 
 GamePopupMission::GamePopupMission() {
     fnCreateCurtain();
-    fnCreatePopupBG(text(kDailyTitle), kBodySize, qm::Color3B{230, 230, 230}, kHeaderHeight,
+    fnCreatePopupBG(GamePopupArt::fnText(kDailyTitle), kBodySize, qm::Color3B{230, 230, 230}, kHeaderHeight,
                     qm::Color3B{42, 180, 93});
 }
 
@@ -219,12 +215,10 @@ void GamePopupMission::fnCreateGetAll() {
     getAllBtn_->setPosition(qm::Vec2(size.width / 2 + 378, y + 5));
     getAllBtn_->addTouchEventListener(
         [this](qm::Ref*, qm::TouchEventType type) { CBMissionRewardGetAll(type); });
-    if (qm::RefPtr<qm::Label> label = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-            text(kGetAllText), "", 32, qm::Size(), qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER,
-            false)) {
-        label->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+    if (qm::RefPtr<qm::Label> label =
+            GamePopupArt::fnCreateText(GamePopupArt::fnText(kGetAllText), 32, qm::TextHAlignment::CENTER,
+                                       qm::Color4B{255, 255, 255, 255})) {
         label->setPosition(qm::Vec2(size.width / 2, 0.58f * size.height));
-        label->setTextColor(qm::Color4B{255, 255, 255, 255});
         getAllBtn_->addChild(label.get());
     }
     getBody()->addChild(getAllBtn_.get());
@@ -252,7 +246,7 @@ void GamePopupMission::fnShow(int type) {
     setShown(dailyList_.get(), daily);
     setShown(achievementList_.get(), !daily);
     if (qm::Label* title = getTitleLabel()) {
-        title->setString(text(daily ? kDailyTitle : kAchievementTitle));
+        title->setString(GamePopupArt::fnText(daily ? kDailyTitle : kAchievementTitle));
     }
 }
 
