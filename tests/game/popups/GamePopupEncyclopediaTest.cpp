@@ -79,6 +79,7 @@ TEST_F(GamePopupEncyclopediaTest, RowsShowDiscoveredPetsAndMarkThoseSeenForTheFi
     // Looking closer hides the pet's mark; any touch closes the close-up.
     f.press(items[2]->getCloserLookBtn());
     EXPECT_EQ(f.harness.popupStack(), (std::vector<int>{POPUP_ENCYCLOPEDIA, POPUP_CLOSER_LOOK}));
+    ASSERT_NE(items[2]->getNewMark(), nullptr);
     EXPECT_FALSE(items[2]->getNewMark()->isVisible());
     auto* closer = dynamic_cast<GamePopupCloserLook*>(f.popups().fnFindPopup(POPUP_CLOSER_LOOK));
     ASSERT_NE(closer, nullptr);
@@ -89,6 +90,10 @@ TEST_F(GamePopupEncyclopediaTest, RowsShowDiscoveredPetsAndMarkThoseSeenForTheFi
     f.harness.step();
     EXPECT_EQ(f.harness.popupStack(), std::vector<int>{POPUP_ENCYCLOPEDIA});
     EXPECT_EQ(f.popups().fnFindPopup(POPUP_CLOSER_LOOK), nullptr);
+
+    // Built again (reopened lower in the stack), it keeps one row per pet.
+    popup.fnInit();
+    EXPECT_EQ(popup.getList()->getItems().size(), 30u);
 
     // The next visit shows no mark: the flags were stored.
     closeTop();
@@ -145,6 +150,9 @@ TEST_F(GamePopupEncyclopediaTest, TheNewPetPopupAnnouncesThePetAndUnlocksEveryFi
                                                        data->fnFindLanguageByIndex(110), "No. 10",
                                                        data->fnFindLanguageByIndex(310)));
     EXPECT_NE(popup->getPetWorldPosition(), qm::Vec2());
+    const std::size_t children = popup->getBody()->getChildrenCount();
+    popup->fnInit(pet(10));
+    EXPECT_EQ(popup->getBody()->getChildrenCount(), children);
 
     // Announcing it again while it is on top does nothing, not even the unlock.
     f.popups().fnGamePopupNewPetOpen(pet(10));
