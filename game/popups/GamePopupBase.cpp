@@ -483,3 +483,10 @@ qm::Label* GamePopupBase::fnAddBodyText(int textIndex, float size, qm::Vec2 posi
     fnAddContent(body_.get(), label.get());
     return label.get();
 }
+
+void GamePopupBase::fnRemoveBody() {
+    if (body_) {
+        body_->removeFromParentAndCleanup(true);
+        body_.reset();
+    }
+}

@@ -131,6 +131,9 @@ protected:
     void fnClearContent();
     // A centred language text of the default font, anchored at its middle, added as content.
     qm::Label* fnAddBodyText(int textIndex, float size, qm::Vec2 position);
+    // Takes the body with all its content off the popup at once; from then on the popup shows and
+    // hides without animation.
+    void fnRemoveBody();
 
 private:
     template <class T, class... Args>

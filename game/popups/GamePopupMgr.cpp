@@ -7,17 +7,24 @@
 #include "game/platform/GameADSMgr.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
+#include "game/popups/GamePopupActiveRandomBuff.h"
 #include "game/popups/GamePopupAddField.h"
 #include "game/popups/GamePopupAnimalShop.h"
 #include "game/popups/GamePopupAnimalUpgrade.h"
 #include "game/popups/GamePopupBase.h"
+#include "game/popups/GamePopupCloserLook.h"
+#include "game/popups/GamePopupEncyclopedia.h"
 #include "game/popups/GamePopupExit.h"
 #include "game/popups/GamePopupFieldFull.h"
 #include "game/popups/GamePopupGooglePlay.h"
 #include "game/popups/GamePopupLevelUp.h"
+#include "game/popups/GamePopupMission.h"
+#include "game/popups/GamePopupNewPetOpen.h"
 #include "game/popups/GamePopupOption.h"
+#include "game/popups/GamePopupRandomBuff.h"
 #include "game/popups/GamePopupWelcome.h"
 #include "game/tables/GameData.h"
+#include "game/tables/GameDataTypes.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -135,7 +142,7 @@ void GamePopupMgr::fnGamePopupAnimalShop() {
 }
 
 void GamePopupMgr::fnGamePopupEncyclopedia() {
-    fnOpenPopup(POPUP_ENCYCLOPEDIA);
+    fnShowPopup<GamePopupEncyclopedia>(POPUP_ENCYCLOPEDIA, &GamePopupEncyclopedia::fnInit);
 }
 
 void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 position) {
@@ -148,13 +155,13 @@ void GamePopupMgr::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 position) 
 }
 
 void GamePopupMgr::fnGamePopupNewPetOpen(tagPETDATA* pet) {
-    if (pet == nullptr) {
+    if (pet == nullptr || (!stack_.empty() && stack_.back() == POPUP_NEW_PET_OPEN)) {
         return;
     }
-    if (stack_.empty() || stack_.back() != POPUP_NEW_PET_OPEN) {
-        fnUnlockNewPetAchievement(static_cast<int>(pet->number));
-    }
-    if (fnOpenPopup(POPUP_NEW_PET_OPEN) != nullptr) {
+    // The unlock comes even when the popup is closing and does not open.
+    fnUnlockNewPetAchievement(static_cast<int>(pet->number));
+    if (fnShowPopup<GamePopupNewPetOpen>(POPUP_NEW_PET_OPEN,
+                                         [pet](GamePopupNewPetOpen& popup) { popup.fnInit(pet); })) {
         GameBase::getShareGameBase()->setEncyclopediaNewOpen(true);
     }
 }
@@ -191,22 +198,29 @@ void GamePopupMgr::fnGamePopupGooglePlay() {
     });
 }
 
-void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE /*type*/) {
-    fnOpenPopup(POPUP_MISSION);
+void GamePopupMgr::fnGamePopupMission(eMISSION_OPEN_TYPE type) {
+    fnShowPopup<GamePopupMission>(POPUP_MISSION, [type](GamePopupMission& popup) {
+        popup.fnInit();
+        popup.fnShow(type);
+    });
 }
 
-void GamePopupMgr::fnGamePopupRandomBuff(eBUFF_KIND /*kind*/) {
-    fnOpenPopup(POPUP_RANDOM_BUFF);
+void GamePopupMgr::fnGamePopupRandomBuff(eBUFF_KIND kind) {
+    fnShowPopup<GamePopupRandomBuff>(POPUP_RANDOM_BUFF, nullptr,
+                                     [kind](GamePopupRandomBuff& made) { made.fnInit(kind); });
 }
 
-void GamePopupMgr::fnGamePopupActiveRandomBuff(eBUFF_KIND /*kind*/) {
-    fnOpenPopup(POPUP_ACTIVE_RANDOM_BUFF);
+void GamePopupMgr::fnGamePopupActiveRandomBuff(eBUFF_KIND kind) {
+    fnShowPopup<GamePopupActiveRandomBuff>(POPUP_ACTIVE_RANDOM_BUFF, nullptr,
+                                           [kind](GamePopupActiveRandomBuff& made) { made.fnInit(kind); });
 }
 
 void GamePopupMgr::fnGamePopupCloserLook(tagPETDATA* pet) {
-    if (pet != nullptr) {
-        fnOpenPopup(POPUP_CLOSER_LOOK);
+    if (pet == nullptr) {
+        return;
     }
+    fnShowPopup<GamePopupCloserLook>(POPUP_CLOSER_LOOK, nullptr,
+                                     [pet](GamePopupCloserLook& made) { made.fnInit(pet); });
 }
 
 void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
@@ -289,12 +303,16 @@ bool GamePopupMgr::fnBackKey() {
     const int top = stack_.back();
     if (top == POPUP_ANIMAL_UPGRADE) {
         if (auto* upgrade = dynamic_cast<GamePopupAnimalUpgrade*>(fnFindPopup(top))) {
+            const qm::RefPtr<GamePopupBase> keep(upgrade);
             upgrade->CBCloseBtn(nullptr, qm::TouchEventType::ENDED);
         }
         return true;
     }
     if (top == POPUP_RANDOM_BUFF) {
-        // Closes through its own close button, which comes with the popup itself.
+        if (auto* offer = dynamic_cast<GamePopupRandomBuff*>(fnFindPopup(top))) {
+            const qm::RefPtr<GamePopupBase> keep(offer);
+            offer->fnBackKey();
+        }
         return true;
     }
     if (const qm::RefPtr<GamePopupBase> popup{fnFindPopup(top)}) {

@@ -88,8 +88,9 @@ private:
     int fnCurrentLevelSpan();
 
     tagDAILYMISSION* fnFindDailyMission(eDAILY_MISSION_KIND kind);
-    // Pays a complete, unrewarded mission; false when it is not claimable.
-    static bool fnPayDailyMission(tagDAILYMISSION& mission, const std::string& base);
+    // Pays a complete, unrewarded mission and marks every row of its kind rewarded; false when it is
+    // not claimable.
+    bool fnPayDailyMission(tagDAILYMISSION& mission, const std::string& base);
     tagACHIEVEMENTDATA* fnFindAchievement(eACHIEVEMENT_KIND kind);
     // Pays a claimable running step and starts the next one; false when there is none to pay.
     static bool fnPayAchievementStep(tagACHIEVEMENTDATA& achievement, const std::string& base);

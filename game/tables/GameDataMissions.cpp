@@ -76,6 +76,15 @@ std::string textOrEmpty(const CSVReader& reader, int row, const char* name) {
     return text != nullptr ? text : "";
 }
 
+// An empty row (no kind) is no mission: it is neither shown, counted nor paid.
+bool hasKind(const CSVReader& reader, int row, const char* file) {
+    if (reader.getDataInt(row, "kind") > 0) {
+        return true;
+    }
+    qm::log("### %s: row %d has no kind ###", file, row);
+    return false;
+}
+
 // Counts stop at the int range instead of wrapping.
 int saturatingAdd(int a, int b) {
     if (b > 0 && a > INT_MAX - b) {
@@ -115,6 +124,9 @@ void GameData::fnDailyMissionDataRead() {
     GameUserData* user = GameUserData::getShareGameUserData();
     const bool newDay = user->getAttence();
     for (int i = 1; i < reader.getRowCount(); ++i) {
+        if (!hasKind(reader, i, kDailyMissionFile)) {
+            continue;
+        }
         auto mission = std::make_unique<tagDAILYMISSION>();
         mission->kind = static_cast<eDAILY_MISSION_KIND>(reader.getDataInt(i, "kind"));
         mission->sortIndex = reader.getDataInt(i, "index");
@@ -181,7 +193,12 @@ bool GameData::fnPayDailyMission(tagDAILYMISSION& mission, const std::string& ba
         return false;
     }
     addCoins(base, mission.coinMultiplier);
-    mission.rewarded = true;
+    // Rows of one kind share the reward key: once paid, none of them pays again.
+    for (const auto& row : dailyMissionRows_) {
+        if (row->kind == mission.kind) {
+            row->rewarded = true;
+        }
+    }
     store().setBoolForKey(dailyRewardKey(mission.kind), true);
     store().flush();
     return true;
@@ -219,6 +236,9 @@ void GameData::fnAchievementDataRead() {
         return;
     }
     for (int i = 1; i < reader.getRowCount(); ++i) {
+        if (!hasKind(reader, i, kAchievementFile)) {
+            continue;
+        }
         const auto kind = static_cast<eACHIEVEMENT_KIND>(reader.getDataInt(i, "kind"));
         tagACHIEVEMENTDATA* achievement = nullptr;
         for (const auto& existing : achievementRows_) {

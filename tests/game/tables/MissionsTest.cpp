@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/host/RecordingJavaHost.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
@@ -245,6 +246,35 @@ TEST_F(MissionsTest, PayingOneThenAllPaysEachClaimableMissionOnce) {
     data->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_PET_ACQUIRED, 10);
     data->fnDailyMissionAllReward("100");
     EXPECT_EQ(user()->getCash(), "750");
+}
+
+TEST_F(MissionsTest, RowsOfOneKindSharePaymentAndEmptyRowsAreNoMissions) {
+    writeAsset("data/dailyMission.csv",
+               "index,kind,condition,title,coinmul,iconfilename\r\n"
+               "1,2,1,702,3,a.png\r\n"
+               ",,,,,\r\n"
+               "2,2,1,702,5,b.png\r\n");
+    writeAsset("data/achievement.csv", "kind,sortindex,rewardtype,condition,rewardcount,title\r\n,,,,,\r\n");
+    GameData* data = startAt(utc(5, 9));
+    user()->setCash("0");
+    ASSERT_EQ(data->fnGetDailyMissionData().size(), 2u);
+    EXPECT_TRUE(qm::Log::contains("### data/dailyMission.csv: row 2 has no kind ###"));
+    EXPECT_TRUE(data->fnGetAchievementData().empty());
+    EXPECT_FALSE(data->fnAchievementMissionDotVisible());
+
+    data->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_PET_ACQUIRED, 1);
+    // The second row reads the shared count only at the next start.
+    startAt(utc(5, 10));
+    data = GameData::getShareGameData();
+    user()->setCash("0");
+    ASSERT_TRUE(data->fnGetDailyMissionData()[1]->fnIsClaimable());
+    data->fnDailyMissionAllReward("100");
+    EXPECT_EQ(user()->getCash(), "300");
+    for (const tagDAILYMISSION* row : data->fnGetDailyMissionData()) {
+        EXPECT_TRUE(row->rewarded);
+    }
+    data->fnDailyMissionReward(DAILY_MISSION_KIND_PET_ACQUIRED, "100");
+    EXPECT_EQ(user()->getCash(), "300");
 }
 
 // ---- achievements ----
