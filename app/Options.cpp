@@ -36,6 +36,20 @@ bool parseScreenshot(const std::string& text, Screenshot& shot) {
     return shot.time >= 0.0 && shot.time <= 86400.0;
 }
 
+// "T:X,Y" with a time and a point of the design frame.
+bool parseTap(const std::string& text, ScriptedTap& tap) {
+    const std::size_t colon = text.find(':');
+    const std::size_t comma = text.find(',', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || comma == std::string::npos || colon == 0 || comma == colon + 1 ||
+        comma + 1 >= text.size() || text.find_first_not_of("0123456789.:,") != std::string::npos) {
+        return false;
+    }
+    tap.time = qm::parseFloatLenient(text.substr(0, colon));
+    tap.x = static_cast<float>(qm::parseFloatLenient(text.substr(colon + 1, comma - colon - 1)));
+    tap.y = static_cast<float>(qm::parseFloatLenient(text.substr(comma + 1)));
+    return tap.time >= 0.0 && tap.time <= 86400.0 && tap.x <= 720.0f && tap.y <= 1280.0f;
+}
+
 }  // namespace
 
 void printUsage(std::FILE* out) {
@@ -53,6 +67,8 @@ void printUsage(std::FILE* out) {
         "  --screenshot T:FILE\n"
         "                 write a PNG of the frame at game time T seconds (repeatable; the window\n"
         "                 only, not with --headless)\n"
+        "  --tap T:X,Y    tap the point X,Y of the 720 x 1280 design frame (origin bottom left) at\n"
+        "                 game time T seconds (repeatable; the window only)\n"
         "  --quit-at T    stop at game time T seconds (the window closes)\n"
         "  --headless     no window: boot the game for --seconds of frames (1/60 s each) and\n"
         "                 print the engine log\n"
@@ -145,6 +161,17 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
                 return false;
             }
             options.screenshots.push_back(std::move(shot));
+        } else if (arg == "--tap") {
+            if (!value(text)) {
+                return false;
+            }
+            ScriptedTap tap;
+            if (!parseTap(text, tap)) {
+                std::fprintf(stderr,
+                             "quillmarsh: --tap takes SECONDS:X,Y inside the 720 x 1280 design frame\n");
+                return false;
+            }
+            options.taps.push_back(tap);
         } else if (arg == "--quit-at") {
             if (!value(text)) {
                 return false;
@@ -159,6 +186,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
             std::fprintf(stderr, "quillmarsh: unknown option %s\n", argv[i]);
             return false;
         }
+    }
+    if (options.headless && !options.taps.empty()) {
+        std::fprintf(stderr, "quillmarsh: --tap needs the window; it does not work with --headless\n");
+        return false;
     }
     if (options.headless && !options.screenshots.empty()) {
         std::fprintf(stderr, "quillmarsh: --screenshot needs the window; it does not work with --headless\n");

@@ -13,6 +13,14 @@ struct Screenshot {
     bool taken = false;
 };
 
+// A tap of the finger at a point of the 720 x 1280 design frame, at a game time.
+struct ScriptedTap {
+    double time = 0.0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool done = false;
+};
+
 struct Options {
     std::string assets = "assets";
     std::string data;
@@ -25,6 +33,7 @@ struct Options {
     int width = 450;
     int height = 800;
     std::vector<Screenshot> screenshots;
+    std::vector<ScriptedTap> taps;
     std::optional<double> quitAt;
 };
 

@@ -21,6 +21,7 @@
 #include "engine/audio/mixer/MixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -28,6 +29,7 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
+#include "game/toolkit/GameMath.h"
 
 namespace {
 
@@ -137,6 +139,16 @@ int runWindow(Options& options) {
     bool screenshotsOk = true;
     runner.run([&](qm::DesktopRunner& window) {
         const double now = window.getVirtualTime();
+        for (ScriptedTap& tap : options.taps) {
+            if (!tap.done && now + kTimeSlack >= tap.time) {
+                tap.done = true;
+                const qm::Vec2 at = GameMath::fnDisPlaySizeToPos(qm::Director::getInstance().getVisibleSize(),
+                                                                 qm::Vec2(tap.x, tap.y), qm::Size(720, 1280));
+                qm::EventDispatcher& input = qm::Director::getInstance().getEventDispatcher();
+                input.dispatchTouch(qm::TouchPhase::BEGAN, 0, at);
+                input.dispatchTouch(qm::TouchPhase::ENDED, 0, at);
+            }
+        }
         for (Screenshot& shot : options.screenshots) {
             if (!shot.taken && now + kTimeSlack >= shot.time) {
                 shot.taken = true;

@@ -181,6 +181,33 @@ TEST_F(CommandLineTest, AScreenshotIsRefusedWithoutTheWindow) {
     EXPECT_FALSE(fs::exists(data_));
 }
 
+TEST_F(CommandLineTest, ATapNeedsATimeAndAPointOfTheDesignFrameAndTheWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const char* malformed = "quillmarsh: --tap takes SECONDS:X,Y inside the 720 x 1280 design frame\n";
+    const Case cases[] = {
+        {{"--tap", "3:648"}, malformed},
+        {{"--tap", ":648,115"}, malformed},
+        {{"--tap", "3:,115"}, malformed},
+        {{"--tap", "3:648,"}, malformed},
+        {{"--tap", "3:-1,115"}, malformed},
+        {{"--tap", "3:721,115"}, malformed},
+        {{"--tap", "3:720,1281"}, malformed},
+        {{"--headless", "--tap", "3:720,1280"},
+         "quillmarsh: --tap needs the window; it does not work with --headless\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--assets", QM_ASSET_DIR, "--data", data_};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun result = game(arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments.back();
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.error) << c.arguments.back();
+    }
+    EXPECT_FALSE(fs::exists(data_));
+}
+
 TEST_F(CommandLineTest, AHeadlessRunStopsAtQuitAtOrAfterItsSeconds) {
     struct Case {
         std::vector<std::string> arguments;
