@@ -11,6 +11,7 @@
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
 #include "game/popups/GamePopupAnimalShop.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
@@ -76,12 +77,7 @@ GamePopupAnimalShopItem::eROW_RESULT GamePopupAnimalShopItem::fnInit(GamePopupAn
     list->pushBackCustomItem(this);
     known_ = pet->number == 1 || pet->number <= highest->number - kLockedAbove;
 
-    if (qm::RefPtr<qm::Sprite> background =
-            GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("popup_blank.png", false)) {
-        background->setAnchorPoint(qm::Vec2(0, 0));
-        background->setPosition(qm::Vec2(0, 0));
-        addChild(background.get());
-    }
+    GamePopupArt::fnAddRowBackground(this);
     fnCreateIcon();
     fnCreateNumberBadge();
     fnCreateName();

@@ -56,3 +56,12 @@ qm::RefPtr<qm::Label> GamePopupArt::fnCreateText(const std::string& text, float 
 std::string GamePopupArt::fnText(int index) {
     return GameData::getShareGameData()->fnFindLanguageByIndex(index);
 }
+
+void GamePopupArt::fnAddRowBackground(qm::Node* row) {
+    if (qm::RefPtr<qm::Sprite> background =
+            GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("popup_blank.png", false)) {
+        background->setAnchorPoint(qm::Vec2(0, 0));
+        background->setPosition(qm::Vec2(0, 0));
+        row->addChild(background.get());
+    }
+}

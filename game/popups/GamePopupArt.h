@@ -23,4 +23,6 @@ public:
     static qm::RefPtr<qm::Label> fnCreateText(const std::string& text, float size,
                                               qm::TextHAlignment alignment, qm::Color4B colour);
     static std::string fnText(int index);
+    // The plain card "popup_blank.png" under a list row, from the row's origin.
+    static void fnAddRowBackground(qm::Node* row);
 };

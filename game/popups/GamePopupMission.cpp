@@ -155,50 +155,43 @@ qm::RefPtr<qm::ListView> GamePopupMission::fnCreateList() {
     return qm::RefPtr<qm::ListView>(getList());
 }
 
-void GamePopupMission::fnCreateDailyRows() {
-    GameData* data = GameData::getShareGameData();
-    const int n = static_cast<int>(data->fnGetDailyMissionData().size());
+template <class Row, class AtSortIndex>
+void GamePopupMission::fnCreateRows(int count, const AtSortIndex& atSortIndex, const char* what,
+                                    qm::ListView* list, std::vector<qm::RefPtr<Row>>& rows) {
     for (const bool claimablePass : {true, false}) {
-        for (int i = 1; i <= n; ++i) {
-            tagDAILYMISSION* mission = data->fnGetDailyMissionDataAtSortIndex(i);
-            if (mission == nullptr) {
+        for (int i = 1; i <= count; ++i) {
+            auto* data = atSortIndex(i);
+            if (data == nullptr) {
                 if (claimablePass) {
-                    qm::log("### mission popup: no daily mission at sort index %d ###", i);
+                    qm::log("### mission popup: no %s at sort index %d ###", what, i);
                 }
                 continue;
             }
-            if (mission->fnIsClaimable() != claimablePass) {
+            if (data->fnIsClaimable() != claimablePass) {
                 continue;
             }
-            qm::RefPtr<GamePopupMissionDailyMission> row = GamePopupMissionDailyMission::create();
-            if (row->fnInit(this, dailyList_.get(), mission, base_)) {
-                dailyRows_.push_back(std::move(row));
+            qm::RefPtr<Row> row = Row::create();
+            if (row->fnInit(this, list, data, base_)) {
+                rows.push_back(std::move(row));
             }
         }
     }
 }
 
+void GamePopupMission::fnCreateDailyRows() {
+    GameData* data = GameData::getShareGameData();
+    fnCreateRows(
+        static_cast<int>(data->fnGetDailyMissionData().size()),
+        [data](int i) { return data->fnGetDailyMissionDataAtSortIndex(i); }, "daily mission",
+        dailyList_.get(), dailyRows_);
+}
+
 void GamePopupMission::fnCreateAchievementRows() {
     GameData* data = GameData::getShareGameData();
-    const int n = static_cast<int>(data->fnGetAchievementData().size());
-    for (const bool claimablePass : {true, false}) {
-        for (int i = 1; i <= n; ++i) {
-            tagACHIEVEMENTDATA* achievement = data->fnGetAchievementDataAtSortIndex(i);
-            if (achievement == nullptr) {
-                if (claimablePass) {
-                    qm::log("### mission popup: no achievement at sort index %d ###", i);
-                }
-                continue;
-            }
-            if (achievement->fnIsClaimable() != claimablePass) {
-                continue;
-            }
-            qm::RefPtr<GamePopupMissionAchievement> row = GamePopupMissionAchievement::create();
-            if (row->fnInit(this, achievementList_.get(), achievement, base_)) {
-                achievementRows_.push_back(std::move(row));
-            }
-        }
-    }
+    fnCreateRows(
+        static_cast<int>(data->fnGetAchievementData().size()),
+        [data](int i) { return data->fnGetAchievementDataAtSortIndex(i); }, "achievement",
+        achievementList_.get(), achievementRows_);
 }
 
 void GamePopupMission::fnCreateGetAll() {

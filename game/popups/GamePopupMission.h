@@ -59,6 +59,11 @@ private:
     qm::RefPtr<qm::ListView> fnCreateList();
     void fnCreateDailyRows();
     void fnCreateAchievementRows();
+    // Rows of a table in sort order, the claimable ones first; a gap in the sort indices is logged
+    // once. atSortIndex gives the row of an index (null for none).
+    template <class Row, class AtSortIndex>
+    void fnCreateRows(int count, const AtSortIndex& atSortIndex, const char* what, qm::ListView* list,
+                      std::vector<qm::RefPtr<Row>>& rows);
     void fnCreateGetAll();
     void CBCloseBtn();
     void CBMissionRewardGetAll(qm::TouchEventType type);

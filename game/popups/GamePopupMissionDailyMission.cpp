@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/hud/GameUIMgr.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/popups/GamePopupMission.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
@@ -32,12 +33,7 @@ bool GamePopupMissionDailyMission::fnInit(GamePopupMission* popup, qm::ListView*
     if (mission->kind == DAILY_MISSION_KIND_BONUS) {
         mission->count = mission->condition;
     }
-    if (qm::RefPtr<qm::Sprite> background =
-            GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("popup_blank.png", false)) {
-        background->setAnchorPoint(qm::Vec2(0, 0));
-        background->setPosition(qm::Vec2(0, 0));
-        addChild(background.get());
-    }
+    GamePopupArt::fnAddRowBackground(this);
     fnCreateIcon();
     fnCreateRewardBtn(this, mission->rewarded);
     if (!mission->rewarded) {

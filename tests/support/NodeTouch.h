@@ -17,6 +17,10 @@ inline Vec2 worldCentre(const Node& node) {
     return node.getParent() != nullptr ? node.getParent()->convertToWorldSpace(centre) : centre;
 }
 
+inline Vec2 worldCentre(const Node* node) {
+    return worldCentre(*node);
+}
+
 inline void tapNode(GameHarness& harness, const Node& node) {
     harness.tap(worldCentre(node));
 }

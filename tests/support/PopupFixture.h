@@ -13,14 +13,9 @@
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "tests/support/BoardFixture.h"
+#include "tests/support/NodeTouch.h"
 
 namespace qm::test {
-
-// The centre of a node's box in world coordinates: where a player touches it.
-inline Vec2 worldCentre(const Node& node) {
-    const Size size = node.getContentSize();
-    return node.convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
 
 // Every label's text under a node, depth first.
 inline void collectTexts(const Node& node, std::vector<std::string>& texts) {

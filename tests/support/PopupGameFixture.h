@@ -16,34 +16,12 @@
 #include "game/core/GameBase.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/toolkit/GameImageMgr.h"
+#include "tests/support/AssetPackCopy.h"
 #include "tests/support/BoardFixture.h"
 #include "tests/support/GameHarness.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/NodeTouch.h"
 
 namespace qm::test {
-
-// A copy of the generated asset pack whose tables a test may replace with small ones of its own.
-class AssetPackCopy {
-public:
-    AssetPackCopy() : root_(std::filesystem::path(folder_.path()) / "pack") {
-        std::filesystem::copy(QM_ASSET_DIR, root_, std::filesystem::copy_options::recursive);
-    }
-
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(root_ / name, std::ios::binary | std::ios::trunc) << text;
-    }
-    std::string root() const { return root_.string(); }
-
-private:
-    TempFolder folder_;
-    std::filesystem::path root_;
-};
-
-// The world point a player touches to press a node: the middle of its box.
-inline Vec2 worldCentre(const Node* node) {
-    const Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
 
 // A returning player at the board with popups at hand: the board of `start`, with `extra` keys
 // written to the store before the first boot, and the HUD atlas loaded as the HUD would.

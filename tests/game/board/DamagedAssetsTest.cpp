@@ -8,8 +8,8 @@
 #include "engine/base/Log.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
+#include "tests/support/AssetPackCopy.h"
 #include "tests/support/BoardFixture.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -28,23 +28,20 @@ void overwrite(const fs::path& file, const std::string& bytes) {
 class DamagedAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pack_ = fs::path(folder_.path()) / "pack";
-        fs::copy(QM_ASSET_DIR, pack_, fs::copy_options::recursive);
-        overwrite(pack_ / "img/game/merge/pet/pet_03.json",
+        overwrite(pack_.path("img/game/merge/pet/pet_03.json"),
                   "{\"format\": \"quillmarsh-skeleton\", \"bones\": [");
-        fs::remove(pack_ / "img/game/merge/merge_effect.atlas");
-        overwrite(pack_ / "img/effect/Pet_get_effect.plist", "not a property list");
-        overwrite(pack_ / "img/title/bg.png", "not a png");
+        fs::remove(pack_.path("img/game/merge/merge_effect.atlas"));
+        overwrite(pack_.path("img/effect/Pet_get_effect.plist"), "not a property list");
+        overwrite(pack_.path("img/title/bg.png"), "not a png");
     }
 
     BoardStart start(const std::string& save) const {
         BoardStart s = withTiles(12, save);
-        s.assetRoot = pack_.string();
+        s.assetRoot = pack_.root();
         return s;
     }
 
-    qm::test::TempFolder folder_;
-    fs::path pack_;
+    qm::test::AssetPackCopy pack_;
 };
 
 TEST_F(DamagedAssetsTest, BrokenFilesLeaveOutTheirElementsAndTheBoardPlaysOn) {

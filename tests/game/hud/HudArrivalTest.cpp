@@ -130,7 +130,7 @@ TEST(HudArrivalTest, AFullBoardStopsTheGaugeFullAndAFreedTileContinuesFromTheOld
     f.harness.backKey();
 
     // A pet sold on the bin frees a tile: the gauge goes on from 5 s.
-    f.dragTo(f.cell(0, 0), HudFixture::worldCentre(f.ui().getBin()));
+    f.dragTo(f.cell(0, 0), qm::test::worldCentre(f.ui().getBin()));
     ASSERT_EQ(f.petAt(0, 0), -1);
     EXPECT_FALSE(f.root().getFullSlotCheck());
     f.step(19);
@@ -141,7 +141,7 @@ TEST(HudArrivalTest, AFullBoardStopsTheGaugeFullAndAFreedTileContinuesFromTheOld
 
 TEST(HudArrivalTest, TheTubeButtonShortensTheWaitBySecondAPress) {
     HudFixture f;
-    const Vec2 tube = HudFixture::worldCentre(f.ui().getTubeButton());
+    const Vec2 tube = qm::test::worldCentre(f.ui().getTubeButton());
     for (int press = 0; press < 9; ++press) {
         f.harness.touchBegan(tube);
         EXPECT_FLOAT_EQ(f.ui().getPetPicture()->getScale(), 0.88f);
@@ -162,7 +162,7 @@ TEST(HudSaleTest, APetDraggedOntoTheBinIsSoldAndOneBesideItGoesBack) {
     HudFixture f(start);
     f.holdArrivals();
     const float scale = f.ui().getBin()->getScale();
-    const Vec2 bin = HudFixture::worldCentre(f.ui().getBin());
+    const Vec2 bin = qm::test::worldCentre(f.ui().getBin());
 
     f.harness.touchBegan(f.cellWorld(0, 0));
     f.harness.touchMoved(bin);

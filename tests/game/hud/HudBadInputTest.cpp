@@ -14,27 +14,13 @@
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameLabelMgr.h"
 #include "tests/game/hud/HudFixture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/AssetPackCopy.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qm::test::HudFixture;
 using qm::test::hudStart;
-
-// A copy of the generated asset pack for one test.
-class PackCopy {
-public:
-    PackCopy() : root_(fs::path(folder_.path()) / "pack") {
-        fs::copy(QM_ASSET_DIR, root_, fs::copy_options::recursive);
-    }
-    std::string root() const { return root_.string(); }
-    fs::path path(const std::string& name) const { return root_ / name; }
-
-private:
-    qm::test::TempFolder folder_;
-    fs::path root_;
-};
 
 // Plays what the HUD offers: every button, the balloon, a merge with a level-up, the tube and a
 // minute of frames.
@@ -64,7 +50,7 @@ void playTheHud(HudFixture& f) {
 }
 
 TEST(HudBadInputTest, HostileLanguageTextsAreShownAsTheyStand) {
-    PackCopy pack;
+    qm::test::AssetPackCopy pack;
     {
         std::ifstream in(pack.path("language/Language_en.csv"));
         std::ostringstream out;
@@ -89,7 +75,7 @@ TEST(HudBadInputTest, HostileLanguageTextsAreShownAsTheyStand) {
 }
 
 TEST(HudBadInputTest, WithoutTheHudAtlasItsElementsAreLeftOutAndTheGamePlays) {
-    PackCopy pack;
+    qm::test::AssetPackCopy pack;
     fs::remove(pack.path("img/ui/ui.plist"));
     fs::remove(pack.path("img/ui/ui.png"));
     qm::test::BoardStart start = hudStart(3, 10);
@@ -118,7 +104,7 @@ TEST(HudBadInputTest, WithoutTheHudAtlasItsElementsAreLeftOutAndTheGamePlays) {
 }
 
 TEST(HudBadInputTest, ANumberFontWithoutDigitsLeavesTheCountersAtTheirScale) {
-    PackCopy pack;
+    qm::test::AssetPackCopy pack;
     {
         // Only the space is left: no text of digits has any width.
         std::ifstream in(pack.path("fonts/quorlet.fnt"));

@@ -43,9 +43,9 @@ TEST(HudButtonsTest, EachButtonOpensItsPopupOnlyWhileNoneIsOpen) {
         // Under a popup the button neither acts nor counts as the player's touch.
         f.step(8);
         const float idle = f.root().getNotActionTimer();
-        f.harness.touchBegan(HudFixture::worldCentre(c.button(f.ui())));
+        f.harness.touchBegan(qm::test::worldCentre(c.button(f.ui())));
         EXPECT_EQ(f.root().getNotActionTimer(), idle);
-        f.harness.touchEnded(HudFixture::worldCentre(c.button(f.ui())));
+        f.harness.touchEnded(qm::test::worldCentre(c.button(f.ui())));
         EXPECT_EQ(f.effects("sound/touch3"), 1);
         EXPECT_LE(f.popups().size(), 1u);
     }

@@ -9,6 +9,7 @@
 #include "game/hud/GameUIMerge.h"
 #include "game/hud/GameUIMgr.h"
 #include "tests/support/BoardFixture.h"
+#include "tests/support/NodeTouch.h"
 
 namespace qm::test {
 
@@ -29,11 +30,6 @@ public:
     explicit HudFixture(const BoardStart& start = hudStart()) : BoardFixture(start) {}
 
     GameUIMerge& ui() const { return *hud(); }
-    // The world centre of a node as the player sees it.
-    static Vec2 worldCentre(const Node* node) {
-        const Rect box = node->getBoundingBox();
-        return node->getParent()->convertToWorldSpace(Vec2(box.midX(), box.midY()));
-    }
     void tapNode(const Node* node) { harness.tap(worldCentre(node)); }
     // Drags the pet of a cell to a world point and lets go there.
     void dragTo(const tagMERGETILEINFO* from, Vec2 to) {

@@ -16,8 +16,8 @@
 #include "game/popups/GamePopupLevelUp.h"
 #include "game/popups/GamePopupOption.h"
 #include "game/popups/GamePopupWelcome.h"
+#include "tests/support/AssetPackCopy.h"
 #include "tests/support/PopupFixture.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -29,19 +29,14 @@ using qm::test::showsText;
 // A copy of the generated pack, changed by the test before the game boots from it.
 class PackCopy {
 protected:
-    explicit PackCopy(const std::function<void(const fs::path&)>& change) {
-        pack_ = fs::path(folder_.path()) / "pack";
-        fs::copy(QM_ASSET_DIR, pack_, fs::copy_options::recursive);
-        change(pack_);
-    }
+    explicit PackCopy(const std::function<void(const fs::path&)>& change) { change(pack_.path("")); }
     BoardStart start() const {
         BoardStart s = qm::test::noTimeAway(12, "600", 1);
-        s.assetRoot = pack_.string();
+        s.assetRoot = pack_.root();
         return s;
     }
 
-    qm::test::TempFolder folder_;
-    fs::path pack_;
+    qm::test::AssetPackCopy pack_;
 };
 
 // Every opener of these popups, in turn.
