@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Refreshes the README's screenshots (docs/screenshot-title.png, docs/screenshot-board.png): the
-# title of a fresh profile and the board of a returning player, taken in a window under Xvfb.
+# Refreshes the README's screenshots in docs/: the title of a fresh profile, then a returning
+# player's board with the HUD, the pet shop, the missions and the encyclopedia (each opened by a tap
+# on its HUD button), taken in a window under Xvfb.
 # Needs a release build of quillmarsh and its asset pack (scripts/play.sh makes both), xvfb-run
 # and the sqlite3 command.
 set -euo pipefail
@@ -18,13 +19,25 @@ run() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --
 
 run --data "$work/fresh" --fresh --screenshot "2:$PWD/docs/screenshot-title.png" --quit-at 2.1
 
-# A returning player: tutorial done, three rows of tiles open, six pets on the board.
-mkdir -p "$work/board"
-sqlite3 "$work/board/settings.sqlite" <<'SQL'
+# A returning player: tutorial done, twelve tiles open, eight pets on the board.
+mkdir -p "$work/player"
+sqlite3 "$work/player/settings.sqlite" <<'SQL'
 CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);
 INSERT INTO settings VALUES ('UserFirstSetting', 'bool', 1), ('Tutorial', 'int', 10000),
-  ('OpenTileNumber', 'int', 3), ('MaximumPet', 'int', 6), ('Cash', 'string', '123456'),
-  ('SaveData', 'string', '0!1!0#1!2!0#2!3!0#10!4!0#11!5!0#12!6!0');
+  ('OpenTileNumber', 'int', 12), ('MaximumPet', 'int', 8), ('Cash', 'string', '123456'),
+  ('SaveData', 'string', '0!1!0#1!2!0#2!3!0#3!7!0#10!4!0#11!5!0#12!6!0#13!8!0');
 SQL
-run --data "$work/board" --screenshot "6:$PWD/docs/screenshot-board.png" --quit-at 6.1
+# Each picture starts from the same profile; the tap (a point of the 720 x 1280 design frame) opens
+# one screen over the board.
+shot() {
+  local name=$1
+  shift
+  rm -rf "$work/play"
+  cp -r "$work/player" "$work/play"
+  run --data "$work/play" "$@" --screenshot "8:$PWD/docs/screenshot-$name.png" --quit-at 8.1
+}
+shot board
+shot shop --tap 6:648,115
+shot missions --tap 6:667,1000
+shot encyclopedia --tap 6:72,115
 echo "screenshots written to docs/"
