@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <string>
 
 #include "engine/storage/FileUtils.h"
 
@@ -19,6 +20,11 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     int w = 0;
     int h = 0;
     int channels = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) != 0 &&
+        (w > kMaxSide || h > kMaxSide)) {
+        error_ = "larger than " + std::to_string(kMaxSide) + " pixels a side";
+        return false;
+    }
     stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (decoded == nullptr) {
         const char* reason = stbi_failure_reason();

@@ -1,5 +1,10 @@
 // Pictures as the game loads them: the input is decoded as a PNG into an image, made into a texture
 // and drawn by a sprite. A decoded picture holds exactly its width times its height in pixels.
+//
+// The decoder is compiled into this target, in place of the system library's copy, so that the
+// sanitizers and the fuzzer's coverage reach inside it too.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -44,6 +44,34 @@ TEST_F(TextureTest, MissingFileIsNoneWithoutLogAndUndecodableFileIsNoneWithLog) 
     EXPECT_EQ(TextureCache::shared().getTextureCount(), 0u);
 }
 
+TEST_F(TextureTest, PicturesUpToTheSideLimitDecodeAndLargerOnesAreRefusedUndecoded) {
+    struct Case {
+        int width;
+        int height;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {Image::kMaxSide, 1, true},
+        {1, Image::kMaxSide, true},
+        {Image::kMaxSide + 1, 1, false},
+        {1, Image::kMaxSide + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string full = writePng("side.png", c.width, c.height);
+        Image image;
+        EXPECT_EQ(image.initWithImageFile(full), c.decodes);
+        EXPECT_EQ(image.getWidth(), c.decodes ? c.width : 0);
+        EXPECT_EQ(image.getData().size(), c.decodes ? std::size_t{4} * c.width * c.height : 0u);
+        EXPECT_EQ(image.getError().find("pixels a side") != std::string::npos, !c.decodes);
+    }
+    // A header alone that claims a picture of 16000 x 16000 (1 GB of pixels) is refused as it is.
+    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
+    Image huge;
+    EXPECT_FALSE(huge.initWithImageData(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()));
+    EXPECT_NE(huge.getError().find("pixels a side"), std::string::npos) << huge.getError();
+}
+
 TEST(Texture2DTest, RejectsPixelsThatDoNotFillTheSize) {
     EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2), nullptr);
     EXPECT_EQ(Texture2D::createWithData({}, 0, 0), nullptr);
