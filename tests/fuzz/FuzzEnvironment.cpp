@@ -21,13 +21,17 @@ constexpr std::int64_t kFuzzTime = 1709631000;
 
 }  // namespace
 
-FuzzEnvironment::FuzzEnvironment(std::initializer_list<std::string_view> packFolders) {
+FuzzEnvironment::FuzzEnvironment(std::initializer_list<std::string_view> packFolders,
+                                 std::initializer_list<Picture> pictures) {
     if (folder_.path().empty()) {
         std::abort();
     }
     for (const std::string_view name : packFolders) {
         std::filesystem::create_directory_symlink(std::filesystem::path(QM_ASSET_DIR) / name,
                                                   std::filesystem::path(folder_.path()) / name);
+    }
+    for (const Picture& picture : pictures) {
+        writePicture(picture);
     }
     FileUtils::shared().setAssetRoot(folder_.path());
     FileUtils::shared().setWritablePath(folder_.path());
@@ -44,12 +48,13 @@ void FuzzEnvironment::write(const std::string& name, const std::uint8_t* data, s
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void FuzzEnvironment::writePicture(const std::string& name, int width, int height) const {
+void FuzzEnvironment::writePicture(const Picture& picture) const {
     const std::vector<std::uint8_t> pixels(
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0x80);
-    const std::filesystem::path file = path(name);
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4u, 0x80);
+    const std::filesystem::path file = path(picture.name);
     std::filesystem::create_directories(file.parent_path());
-    if (stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
+    if (stbi_write_png(file.c_str(), picture.width, picture.height, 4, pixels.data(), picture.width * 4) ==
+        0) {
         std::abort();
     }
 }

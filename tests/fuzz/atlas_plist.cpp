@@ -19,9 +19,7 @@ constexpr int kTextureSide = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const qm::fuzz::FuzzEnvironment environment;
-    static const bool texture = (environment.writePicture(kTexture, kTextureSide, kTextureSide), true);
-    (void)texture;
+    static const qm::fuzz::FuzzEnvironment environment({}, {{kTexture, kTextureSide, kTextureSide}});
     environment.write(kPlist, data, size);
     const qm::fuzz::FuzzGameSession session;
     if (!qm::SpriteFrameCache::shared().addSpriteFramesWithFile(kPlist, kTexture)) {

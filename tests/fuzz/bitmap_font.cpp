@@ -20,9 +20,7 @@ constexpr float kLineWidth = 120.0f;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const qm::fuzz::FuzzEnvironment environment;
-    static const bool page = (environment.writePicture("fonts/page.png", 64, 64), true);
-    (void)page;
+    static const qm::fuzz::FuzzEnvironment environment({}, {{"fonts/page.png", 64, 64}});
     environment.write(kFont, data, size);
     const qm::fuzz::FuzzGameSession session;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,13 +5,13 @@
 // non-zero operand, and the comparison reverses when the operands swap.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "game/player/GameUserData.h"
 #include "game/toolkit/GameMath.h"
 #include "tests/fuzz/FuzzGameSession.h"
+#include "tests/fuzz/FuzzRequire.h"
 
 namespace {
 
@@ -28,12 +28,6 @@ bool isPlainNumber(std::string_view text) {
         }
     }
     return true;
-}
-
-void require(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
 }
 
 int reversed(int comparison) {
@@ -60,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isPlainNumber(a) || !isPlainNumber(b)) {
         return 0;
     }
-    require(ab >= 1 && ab <= 3 && ba == reversed(ab));
+    qm::fuzz::require(ab >= 1 && ab <= 3 && ba == reversed(ab));
     const std::string sum = GameMath::fnTextNumberCalculator(a, b, CALC_ADD);
-    require(GameMath::fnTextNumberCalculator(sum, b, CALC_SUBTRACT) == a);
+    qm::fuzz::require(GameMath::fnTextNumberCalculator(sum, b, CALC_SUBTRACT) == a);
     if (b != "0") {
         const std::string product = GameMath::fnTextNumberCalculator(a, b, CALC_MULTIPLY);
-        require(GameMath::fnTextNumberCalculator(product, b, CALC_DIVIDE) == a);
+        qm::fuzz::require(GameMath::fnTextNumberCalculator(product, b, CALC_DIVIDE) == a);
     }
     return 0;
 }

@@ -4,20 +4,14 @@
 // surrogate replaced.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/base/Utf8.h"
 #include "engine/host/jni/JniJavaHost.h"
+#include "tests/fuzz/FuzzRequire.h"
 
 namespace {
-
-void require(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -51,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char32_t code : qm::decodeUtf8(utf8)) {
         qm::appendUtf8(decoded, code);
     }
-    require(qm::JniJavaHost::toUtf8(qm::JniJavaHost::toUtf16(utf8)) == decoded);
+    qm::fuzz::require(qm::JniJavaHost::toUtf8(qm::JniJavaHost::toUtf16(utf8)) == decoded);
 
     std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         units.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
     }
-    require(qm::JniJavaHost::toUtf16(qm::JniJavaHost::toUtf8(units)) == withPairsOnly(units));
+    qm::fuzz::require(qm::JniJavaHost::toUtf16(qm::JniJavaHost::toUtf8(units)) == withPairsOnly(units));
     return 0;
 }

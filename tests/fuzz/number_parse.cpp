@@ -4,20 +4,10 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "engine/base/NumberParse.h"
-
-namespace {
-
-void require(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzRequire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -26,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto wide = qm::parseInt64Strict(text);
     qm::parseFloatLenient(text);
     if (strict) {
-        require(*strict == lenient);
-        require(wide && *wide == *strict);
+        qm::fuzz::require(*strict == lenient);
+        qm::fuzz::require(wide && *wide == *strict);
     }
     if (wide && *wide >= INT_MIN && *wide <= INT_MAX) {
-        require(strict && *strict == *wide);
+        qm::fuzz::require(strict && *strict == *wide);
     }
     for (std::size_t i = 0; i + 2 <= text.size(); ++i) {
         qm::parseHexByte(text.substr(i, 2));

@@ -16,9 +16,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const qm::fuzz::FuzzEnvironment environment;
-    static const bool texture = (environment.writePicture("img/effect/particle.png", 8, 8), true);
-    (void)texture;
+    static const qm::fuzz::FuzzEnvironment environment({}, {{"img/effect/particle.png", 8, 8}});
     environment.write(kPlist, data, size);
     const qm::fuzz::FuzzGameSession session;
     qm::RefPtr<qm::ParticleSystemQuad> system = qm::ParticleSystemQuad::create(kPlist);

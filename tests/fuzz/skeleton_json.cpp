@@ -26,9 +26,7 @@ constexpr float kFrameTime = 0.1f;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const qm::fuzz::FuzzEnvironment environment;
-    static const bool page = (environment.writePicture("skeleton.png", 64, 32), true);
-    (void)page;
+    static const qm::fuzz::FuzzEnvironment environment({}, {{"skeleton.png", 64, 32}});
     const qm::fuzz::FuzzGameSession session;
     const qm::RefPtr<qm::SkeletonAtlas> atlas =
         qm::SkeletonAtlas::createFromText(kAtlas, environment.path(""), "fuzz.atlas");
