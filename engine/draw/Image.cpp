@@ -3,11 +3,24 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "engine/storage/FileUtils.h"
 
 namespace qm {
+
+namespace {
+
+// Every picture of the game is a PNG; the decoder also knows formats whose header alone makes it
+// fill millions of pixels from a few bytes, so nothing else reaches it.
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool isPng(const std::uint8_t* data, std::size_t size) {
+    return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+}  // namespace
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     width_ = height_ = 0;
@@ -15,6 +28,10 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     error_.clear();
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error_ = "no data";
+        return false;
+    }
+    if (!isPng(data, size)) {
+        error_ = "not a PNG";
         return false;
     }
     int w = 0;

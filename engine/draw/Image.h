@@ -12,9 +12,9 @@ public:
     // The widest and the tallest picture accepted, the texture size phones' GPUs take.
     static constexpr int kMaxSide = 8192;
 
-    // Decodes PNG (or another format the decoder knows) from memory. False, with the reason in
-    // getError(), when the bytes are not a picture or its header claims a side above kMaxSide
-    // (checked before anything is decoded, so a small file cannot make a huge picture).
+    // Decodes a PNG from memory. False, with the reason in getError(), when the bytes are not a PNG
+    // picture or its header claims a side above kMaxSide (checked before anything is decoded, so a
+    // small file cannot make a huge picture).
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
     // Reads the file through qm::FileUtils (asset-relative or absolute) and decodes it. False when
     // the file is missing (getError() is "missing") or cannot be decoded.

@@ -72,6 +72,23 @@ TEST_F(TextureTest, PicturesUpToTheSideLimitDecodeAndLargerOnesAreRefusedUndecod
     EXPECT_NE(huge.getError().find("pixels a side"), std::string::npos) << huge.getError();
 }
 
+TEST(ImageTest, OnlyPngIsDecoded) {
+    // 32 bytes of an uncompressed TGA header claiming 6672 x 4112 pixels, which the decoder would
+    // fill for seconds; and a PNG signature with one byte changed.
+    const std::string tga(
+        "\0\0\x02\x0a\0\0\x02\xfc\x0a\0\0\x10\x10\x1a\x10\x10\x10\xcf\x10\0\x10\x10\x1a\x10"
+        "\x10\x10\xcf\x10\x10\x10\x10\x10",
+        32);
+    const std::string almostPng("\x89PNG\r\n\x1a\x0b\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
+    for (const std::string& bytes : {tga, almostPng}) {
+        Image image;
+        EXPECT_FALSE(
+            image.initWithImageData(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(image.getError(), "not a PNG");
+        EXPECT_TRUE(image.getData().empty());
+    }
+}
+
 TEST(Texture2DTest, RejectsPixelsThatDoNotFillTheSize) {
     EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2), nullptr);
     EXPECT_EQ(Texture2D::createWithData({}, 0, 0), nullptr);
