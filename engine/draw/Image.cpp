@@ -20,6 +20,23 @@ bool isPng(const std::uint8_t* data, std::size_t size) {
     return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
+// The decoder reserves the length a chunk states before it reads the chunk, so a short file that
+// states a long one would have it allocate gigabytes: every chunk (length, type, data, checksum) must
+// fit in the bytes that follow its start.
+bool chunksFitTheFile(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kChunkFrame = 12;
+    std::size_t at = sizeof kPngSignature;
+    while (size - at >= kChunkFrame) {
+        const std::uint32_t length = std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
+                                     std::uint32_t{data[at + 2]} << 8 | std::uint32_t{data[at + 3]};
+        if (length > size - at - kChunkFrame) {
+            return false;
+        }
+        at += kChunkFrame + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
@@ -32,6 +49,10 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     }
     if (!isPng(data, size)) {
         error_ = "not a PNG";
+        return false;
+    }
+    if (!chunksFitTheFile(data, size)) {
+        error_ = "a chunk runs past the end of the file";
         return false;
     }
     int w = 0;

@@ -65,8 +65,8 @@ TEST_F(TextureTest, PicturesUpToTheSideLimitDecodeAndLargerOnesAreRefusedUndecod
         EXPECT_EQ(image.getData().size(), c.decodes ? std::size_t{4} * c.width * c.height : 0u);
         EXPECT_EQ(image.getError().find("pixels a side") != std::string::npos, !c.decodes);
     }
-    // A header alone that claims a picture of 16000 x 16000 (1 GB of pixels) is refused as it is.
-    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
+    // A header chunk alone that claims a picture of 16000 x 16000 (1 GB of pixels) is refused as it is.
+    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0\0\0\0\0", 33);
     Image huge;
     EXPECT_FALSE(huge.initWithImageData(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()));
     EXPECT_NE(huge.getError().find("pixels a side"), std::string::npos) << huge.getError();
@@ -93,6 +93,29 @@ TEST(Texture2DTest, RejectsPixelsThatDoNotFillTheSize) {
     EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2), nullptr);
     EXPECT_EQ(Texture2D::createWithData({}, 0, 0), nullptr);
     EXPECT_NE(Texture2D::createWithData(std::vector<std::uint8_t>(16), 2, 2), nullptr);
+}
+
+TEST(ImageTest, AChunkStatedLongerThanTheRestOfTheFileIsRefusedBeforeDecoding) {
+    // A 1 x 1 picture whose data chunk states 2 GB, of which the file holds 4 bytes; the decoder
+    // would reserve the 2 GB first.
+    const std::string header(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33);
+    struct Case {
+        const char* name;
+        std::string dataChunk;
+    };
+    const Case cases[] = {
+        {"2 GB stated", std::string("\x7f\xff\xff\xf0IDATabcd", 12)},
+        {"one byte more than there is", std::string("\0\0\0\x05IDATabcd\0\0\0\0", 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = header + c.dataChunk;
+        Image image;
+        EXPECT_FALSE(
+            image.initWithImageData(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(image.getError(), "a chunk runs past the end of the file");
+    }
 }
 
 }  // namespace
