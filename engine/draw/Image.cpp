@@ -21,18 +21,20 @@ bool isPng(const std::uint8_t* data, std::size_t size) {
 }
 
 // The decoder reserves the length a chunk states before it reads the chunk, so a short file that
-// states a long one would have it allocate gigabytes: every chunk (length, type, data, checksum) must
-// fit in the bytes that follow its start.
+// states a long one would have it allocate gigabytes: every chunk whose length and type can be read
+// must have its data and checksum in the bytes that follow.
 bool chunksFitTheFile(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t kChunkFrame = 12;
+    constexpr std::size_t kChunkHeader = 8;
+    constexpr std::size_t kChunkChecksum = 4;
     std::size_t at = sizeof kPngSignature;
-    while (size - at >= kChunkFrame) {
+    while (size - at >= kChunkHeader) {
         const std::uint32_t length = std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
                                      std::uint32_t{data[at + 2]} << 8 | std::uint32_t{data[at + 3]};
-        if (length > size - at - kChunkFrame) {
+        const std::size_t rest = size - at - kChunkHeader;
+        if (length > rest || rest - length < kChunkChecksum) {
             return false;
         }
-        at += kChunkFrame + length;
+        at += kChunkHeader + length + kChunkChecksum;
     }
     return true;
 }

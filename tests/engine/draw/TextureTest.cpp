@@ -66,7 +66,8 @@ TEST_F(TextureTest, PicturesUpToTheSideLimitDecodeAndLargerOnesAreRefusedUndecod
         EXPECT_EQ(image.getError().find("pixels a side") != std::string::npos, !c.decodes);
     }
     // A header chunk alone that claims a picture of 16000 x 16000 (1 GB of pixels) is refused as it is.
-    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0\0\0\0\0", 33);
+    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0\0\0\0\0",
+                             33);
     Image huge;
     EXPECT_FALSE(huge.initWithImageData(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()));
     EXPECT_NE(huge.getError().find("pixels a side"), std::string::npos) << huge.getError();
@@ -107,6 +108,10 @@ TEST(ImageTest, AChunkStatedLongerThanTheRestOfTheFileIsRefusedBeforeDecoding) {
     const Case cases[] = {
         {"2 GB stated", std::string("\x7f\xff\xff\xf0IDATabcd", 12)},
         {"one byte more than there is", std::string("\0\0\0\x05IDATabcd\0\0\0\0", 16)},
+        {"no room for the checksum", std::string("\0\0\0\x04IDATabcd\0\0\0", 15)},
+        // The length and type of a chunk in the last bytes, with not even its checksum after them.
+        {"a chunk header at the very end",
+         std::string("\0\0\0\x04IDATabcd\0\0\0\0", 16) + std::string("\x49\0\0\x14IDAT", 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
