@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   libsqlite3-dev libstb-dev libpugixml-dev nlohmann-json3-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev

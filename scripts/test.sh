@@ -13,3 +13,4 @@ for preset in debug asan; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset "$preset" -j "$jobs"
 done
+bash scripts/fuzz.sh --smoke

@@ -9,8 +9,12 @@ namespace qm {
 // A decoded picture: RGBA8 pixels, rows from the top, straight alpha.
 class Image {
 public:
-    // Decodes PNG (or another format the decoder knows) from memory. False, with the reason in
-    // getError(), when the bytes are not a picture.
+    // The widest and the tallest picture accepted, the texture size phones' GPUs take.
+    static constexpr int kMaxSide = 8192;
+
+    // Decodes a PNG from memory. False, with the reason in getError(), when the bytes are not a PNG
+    // picture or its header claims a side above kMaxSide (checked before anything is decoded, so a
+    // small file cannot make a huge picture).
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
     // Reads the file through qm::FileUtils (asset-relative or absolute) and decodes it. False when
     // the file is missing (getError() is "missing") or cannot be decoded.

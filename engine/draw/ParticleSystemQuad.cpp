@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 
 #include "engine/draw/DrawUtils.h"
@@ -21,6 +22,16 @@ constexpr const char* kUpdateKey = "update";
 Color4F clampColor(Color4F c) {
     return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
             std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+// A whole number of the file within [low, high]; NaN reads as low. Converting a value outside the
+// target type's range would be undefined.
+template <class Int>
+Int clampedWhole(double value, Int low, Int high) {
+    if (!(value > static_cast<double>(low))) {
+        return low;
+    }
+    return value >= static_cast<double>(high) ? high : static_cast<Int>(value);
 }
 
 float radians(float degrees) {
@@ -53,7 +64,7 @@ ParticleSystemQuad::ParticleSystemQuad() {
 
 void ParticleSystemQuad::configure(const PropertyList& d, const std::string& folder) {
     const auto num = [&d](const char* key) { return static_cast<float>(d.numberFor(key, 0.0)); };
-    maxParticles_ = std::max(0, static_cast<int>(num("maxParticles")));
+    maxParticles_ = clampedWhole(d.numberFor("maxParticles", 0.0), 0, kMaxParticles);
     duration_ = num("duration");
     life_ = num("particleLifespan");
     lifeVar_ = num("particleLifespanVariance");
@@ -84,8 +95,12 @@ void ParticleSystemQuad::configure(const PropertyList& d, const std::string& fol
     endColor_ = color("finishColor");
     endColorVar_ = color("finishColorVariance");
     emissionRate_ = life_ > 0.0f ? static_cast<float>(maxParticles_) / life_ : 0.0f;
-    const auto src = static_cast<std::uint32_t>(num("blendFuncSource"));
-    const auto dst = static_cast<std::uint32_t>(num("blendFuncDestination"));
+    const auto blendFactor = [&d](const char* key) {
+        return clampedWhole(d.numberFor(key, 0.0), std::uint32_t{0},
+                            std::numeric_limits<std::uint32_t>::max());
+    };
+    const std::uint32_t src = blendFactor("blendFuncSource");
+    const std::uint32_t dst = blendFactor("blendFuncDestination");
     // Both missing (zero) would draw nothing at all: take the normal blend then.
     blend_ = src == 0 && dst == 0 ? BlendFunc::alphaNonPremultiplied() : BlendFunc{src, dst};
     const std::string textureName = d.stringFor("textureFileName");
@@ -148,11 +163,12 @@ void ParticleSystemQuad::update(float dt) {
         // No credit builds up while the pool is full.
         emitDebt_ = std::min(emitDebt_, 1.0);
     }
-    for (std::size_t i = 0; i < particles_.size();) {
+    // The living particles move up over the dead ones in one pass, keeping their order.
+    std::size_t living = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         p.timeToLive -= step;
         if (p.timeToLive <= kEpsilon) {
-            particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         Vec2 radial;
@@ -167,8 +183,12 @@ void ParticleSystemQuad::update(float dt) {
                               p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt});
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
-        ++i;
+        if (living != i) {
+            particles_[living] = p;
+        }
+        ++living;
     }
+    particles_.resize(living);
     if (active_) {
         elapsed_ += step;
         if (duration_ >= 0.0f && elapsed_ >= static_cast<double>(duration_) - kEpsilon) {

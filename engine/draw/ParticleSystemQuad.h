@@ -34,6 +34,8 @@ class ParticleSystemQuad : public Node {
 public:
     static constexpr std::uint32_t kDefaultSeed = 20240601u;
     static constexpr float kDurationInfinity = -1.0f;
+    // The most particles a system holds, whatever its file asks for; the game's effects use tens.
+    static constexpr int kMaxParticles = 10000;
 
     // None when the plist is missing or no dictionary. Its "textureFileName" is a PNG relative to
     // the plist's folder; a missing texture leaves untextured (plain colour) quads.

@@ -5,13 +5,19 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
 namespace qm {
 
 namespace {
 
-std::optional<PropertyList> readValue(const pugi::xml_node& node) {
+// `depth` counts the values from the root down to this node, the root being 1.
+std::optional<PropertyList> readValue(const pugi::xml_node& node, int depth) {
+    if (depth > PropertyList::kMaxDepth) {
+        log("### PropertyList: values nested deeper than %d levels, rejected ###", PropertyList::kMaxDepth);
+        return std::nullopt;
+    }
     const std::string_view name = node.name();
     if (name == "dict") {
         PropertyList::Dict dict;
@@ -23,7 +29,7 @@ std::optional<PropertyList> readValue(const pugi::xml_node& node) {
             if (!value || std::string_view(value.name()) == "key") {
                 return std::nullopt;
             }
-            auto parsed = readValue(value);
+            auto parsed = readValue(value, depth + 1);
             if (!parsed) {
                 return std::nullopt;
             }
@@ -37,7 +43,7 @@ std::optional<PropertyList> readValue(const pugi::xml_node& node) {
             if (child.type() != pugi::node_element) {
                 continue;
             }
-            auto parsed = readValue(child);
+            auto parsed = readValue(child, depth + 1);
             if (!parsed) {
                 return std::nullopt;
             }
@@ -61,6 +67,30 @@ const PropertyList::Dict kNoDict;
 const PropertyList::Array kNoArray;
 
 }  // namespace
+
+PropertyList::~PropertyList() {
+    if (dict_.empty() && array_.empty()) {
+        return;
+    }
+    Array pending;
+    moveChildrenTo(pending);
+    while (!pending.empty()) {
+        PropertyList last = std::move(pending.back());
+        pending.pop_back();
+        last.moveChildrenTo(pending);
+    }
+}
+
+void PropertyList::moveChildrenTo(Array& out) {
+    for (auto& entry : dict_) {
+        out.push_back(std::move(entry.second));
+    }
+    dict_.clear();
+    for (PropertyList& value : array_) {
+        out.push_back(std::move(value));
+    }
+    array_.clear();
+}
 
 PropertyList PropertyList::makeString(std::string s) {
     PropertyList v;
@@ -108,7 +138,7 @@ std::optional<PropertyList> PropertyList::parse(std::string_view xml) {
     }
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
-            return readValue(child);
+            return readValue(child, 1);
         }
     }
     return std::nullopt;

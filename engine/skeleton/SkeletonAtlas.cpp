@@ -93,13 +93,14 @@ bool SkeletonAtlas::parse(std::string_view text, const std::string& folder) {
             if (parseInt(words[2], region.x) && parseInt(words[3], region.y) &&
                 parseInt(words[4], region.width) && parseInt(words[5], region.height)) {
                 const AtlasPage& page = pages_.back();
+                // Compared as room left on the page: x + width could overflow.
                 if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
-                    region.x + region.width > page.width || region.y + region.height > page.height) {
+                    region.width > page.width - region.x || region.height > page.height - region.y) {
                     log("### SkeletonAtlas %s: region %s does not fit its page, skipped ###",
                         sourceName_.c_str(), region.name.c_str());
                     continue;
                 }
-                if (findRegion(region.name) != nullptr) {
+                if (regionIndex_.count(region.name) != 0) {
                     log("### SkeletonAtlas %s: region %s listed twice, the first is kept ###",
                         sourceName_.c_str(), region.name.c_str());
                     continue;
@@ -110,6 +111,7 @@ bool SkeletonAtlas::parse(std::string_view text, const std::string& folder) {
                 region.v = static_cast<float>(region.y) / h;
                 region.u2 = static_cast<float>(region.x + region.width) / w;
                 region.v2 = static_cast<float>(region.y + region.height) / h;
+                regionIndex_.emplace(region.name, regions_.size());
                 regions_.push_back(std::move(region));
                 continue;
             }
@@ -121,12 +123,8 @@ bool SkeletonAtlas::parse(std::string_view text, const std::string& folder) {
 }
 
 const AtlasRegion* SkeletonAtlas::findRegion(const std::string& name) const {
-    for (const AtlasRegion& region : regions_) {
-        if (region.name == name) {
-            return &region;
-        }
-    }
-    return nullptr;
+    const auto found = regionIndex_.find(name);
+    return found == regionIndex_.end() ? nullptr : &regions_[found->second];
 }
 
 const AtlasPage* SkeletonAtlas::getPage(int index) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -59,6 +60,8 @@ private:
     std::string sourceName_;
     std::vector<AtlasPage> pages_;
     std::vector<AtlasRegion> regions_;
+    // Positions in regions_ by name.
+    std::unordered_map<std::string, std::size_t> regionIndex_;
 };
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/base/NumberParse.h"
@@ -84,6 +85,22 @@ const Json& arrayMember(const Json& object, const char* key) {
     return *it;
 }
 
+// Positions of the names read so far, so that each lookup while reading costs the same however many
+// names came before.
+class NameIndex {
+public:
+    // False when the name is there already.
+    bool add(const std::string& name, int position) { return positions_.emplace(name, position).second; }
+    // -1 for a name not added.
+    int find(const std::string& name) const {
+        const auto found = positions_.find(name);
+        return found == positions_.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> positions_;
+};
+
 // "rrggbbaa"
 Color4B colourMember(const Json& object, const std::string& where) {
     const auto it = object.find("color");
@@ -104,7 +121,7 @@ Color4B colourMember(const Json& object, const std::string& where) {
     return {channels[0], channels[1], channels[2], channels[3]};
 }
 
-void readBones(const Json& root, float scale, SkeletonData& data) {
+void readBones(const Json& root, float scale, SkeletonData& data, NameIndex& boneIndex) {
     for (const Json& bone : arrayMember(root, "bones")) {
         if (!bone.is_object()) {
             throw Reject{"a bone is not an object"};
@@ -112,12 +129,13 @@ void readBones(const Json& root, float scale, SkeletonData& data) {
         BoneData out;
         out.name = stringMember(bone, "name", "bone");
         const std::string where = "bone " + out.name;
-        if (data.findBoneIndex(out.name) >= 0) {
+        if (boneIndex.find(out.name) >= 0) {
             throw Reject{where + " is listed twice"};
         }
         const auto parent = bone.find("parent");
         if (parent != bone.end() && !parent->is_null()) {
-            const int index = parent->is_string() ? data.findBoneIndex(parent->get<std::string>()) : -1;
+            const int index =
+                parent->is_string() ? boneIndex.find(parent->get_ref<const std::string&>()) : -1;
             if (index < 0) {
                 throw Reject{where + ": missing parent " +
                              (parent->is_string() ? parent->get<std::string>() : "")};
@@ -130,11 +148,13 @@ void readBones(const Json& root, float scale, SkeletonData& data) {
         const Vec2 s = pairMember(bone, "scale", {1.0f, 1.0f}, where);
         out.scaleX = s.x;
         out.scaleY = s.y;
+        boneIndex.add(out.name, static_cast<int>(data.bones.size()));
         data.bones.push_back(std::move(out));
     }
 }
 
-void readSlots(const Json& root, float scale, const AtlasAttachmentLoader& loader, SkeletonData& data) {
+void readSlots(const Json& root, float scale, const AtlasAttachmentLoader& loader, const NameIndex& boneIndex,
+               SkeletonData& data) {
     for (const Json& slot : arrayMember(root, "slots")) {
         if (!slot.is_object()) {
             throw Reject{"a slot is not an object"};
@@ -143,7 +163,7 @@ void readSlots(const Json& root, float scale, const AtlasAttachmentLoader& loade
         out.name = stringMember(slot, "name", "slot");
         const std::string where = "slot " + out.name;
         const std::string bone = stringMember(slot, "bone", where);
-        out.bone = data.findBoneIndex(bone);
+        out.bone = boneIndex.find(bone);
         if (out.bone < 0) {
             throw Reject{where + ": missing bone " + bone};
         }
@@ -166,14 +186,14 @@ void readSlots(const Json& root, float scale, const AtlasAttachmentLoader& loade
     }
 }
 
-BoneTimeline readTimeline(const Json& timeline, float scale, const SkeletonData& data,
+BoneTimeline readTimeline(const Json& timeline, float scale, const NameIndex& boneIndex,
                           const std::string& where) {
     if (!timeline.is_object()) {
         throw Reject{where + ": a timeline is not an object"};
     }
     BoneTimeline out;
     const std::string bone = stringMember(timeline, "bone", where);
-    out.bone = data.findBoneIndex(bone);
+    out.bone = boneIndex.find(bone);
     if (out.bone < 0) {
         throw Reject{where + ": timeline of missing bone " + bone};
     }
@@ -208,7 +228,8 @@ BoneTimeline readTimeline(const Json& timeline, float scale, const SkeletonData&
     return out;
 }
 
-void readAnimations(const Json& root, float scale, SkeletonData& data) {
+void readAnimations(const Json& root, float scale, const NameIndex& boneIndex, SkeletonData& data) {
+    NameIndex animationIndex;
     for (const Json& animation : arrayMember(root, "animations")) {
         if (!animation.is_object()) {
             throw Reject{"an animation is not an object"};
@@ -216,12 +237,12 @@ void readAnimations(const Json& root, float scale, SkeletonData& data) {
         SkeletonClip out;
         out.name = stringMember(animation, "name", "animation");
         const std::string where = "animation " + out.name;
-        if (data.findAnimation(out.name) != nullptr) {
+        if (!animationIndex.add(out.name, static_cast<int>(data.animations.size()))) {
             throw Reject{where + " is listed twice"};
         }
         float lastKey = 0.0f;
         for (const Json& timeline : arrayMember(animation, "timelines")) {
-            out.timelines.push_back(readTimeline(timeline, scale, data, where));
+            out.timelines.push_back(readTimeline(timeline, scale, boneIndex, where));
             if (!out.timelines.back().keys.empty()) {
                 lastKey = std::fmax(lastKey, out.timelines.back().keys.back().time);
             }
@@ -278,9 +299,10 @@ RefPtr<SkeletonData> SkeletonJson::readSkeletonData(std::string_view json, const
         data->atlas = RefPtr<SkeletonAtlas>(loader_->getAtlas());
         const Vec2 size = pairMember(root, "size", {}, "skeleton");
         data->size = Size(size.x * scale_, size.y * scale_);
-        readBones(root, scale_, *data);
-        readSlots(root, scale_, *loader_, *data);
-        readAnimations(root, scale_, *data);
+        NameIndex boneIndex;
+        readBones(root, scale_, *data, boneIndex);
+        readSlots(root, scale_, *loader_, boneIndex, *data);
+        readAnimations(root, scale_, boneIndex, *data);
         return data;
     } catch (const Reject& reject) {
         return fail(sourceName, reject.reason);

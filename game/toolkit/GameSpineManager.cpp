@@ -55,15 +55,13 @@ qm::RefPtr<qm::SkeletonAnimation> GameSpineManager::fnCreateSpine(const std::str
 
 tagSPINEDATA* GameSpineManager::findOrLoad(const std::string& atlasPath, const std::string& jsonPath,
                                            float scale) {
+    // An entry whose read failed is found like any other: a broken pair is read once, not again for
+    // every pet that asks for it.
     const auto found = std::find_if(spineData_.begin(), spineData_.end(), [&](const auto& entry) {
         return entry->fnFileCheck(atlasPath, jsonPath);
     });
     if (found != spineData_.end()) {
-        if ((*found)->skeletonData) {
-            return found->get();
-        }
-        // An earlier read failed: drop that entry and read both files again.
-        spineData_.erase(found);
+        return found->get();
     }
 
     auto entry = std::make_unique<tagSPINEDATA>();

@@ -10,8 +10,8 @@
 #include "game/toolkit/tagSPINEDATA.h"
 
 // Makes skeletal animation nodes and keeps every skeleton it has read, so that one pair of files is
-// read from disk once and all nodes made from it share the skeleton data. The cache only grows: an
-// entry leaves it only when its read had failed and the same pair is asked for again.
+// read from disk once and all nodes made from it share the skeleton data. The cache only grows, and
+// it remembers failed reads too: a pair that could not be read is not read again.
 class GameSpineManager {
 public:
     static GameSpineManager* getShareGameSpineManager();
@@ -24,8 +24,8 @@ public:
     virtual ~GameSpineManager() = default;
 
     // json and atlas are names under "img/". None when either name is empty or too long for an
-    // image path, or when the skeleton cannot be read (the failed entry stays until the next
-    // request for the same pair reads both files again). Each node gets its own animation state
+    // image path, or when the skeleton cannot be read (then or at an earlier request for the same
+    // pair, whose entry without data stays in the cache). Each node gets its own animation state
     // data over the shared skeleton data.
     qm::RefPtr<qm::SkeletonAnimation> fnCreateSpine(const std::string& json, const std::string& atlas,
                                                     float scale, bool ownsData);

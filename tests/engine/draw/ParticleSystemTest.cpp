@@ -1,7 +1,10 @@
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <variant>
 
 #include "engine/draw/ParticleSystemQuad.h"
+#include "engine/draw/PropertyList.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/draw/DrawFixture.h"
@@ -96,6 +99,60 @@ TEST_F(ParticleSystemTest, FixedSeedRepeatsTheSameParticlesAndSizesAreDrawn) {
     EXPECT_NEAR(q.vertices[Quad::BOTTOM_LEFT].position.distance(q.vertices[Quad::BOTTOM_RIGHT].position),
                 8.0f, 1e-4f);
     EXPECT_FALSE(ParticleSystemQuad::create("effect/none.plist"));
+}
+
+TEST_F(ParticleSystemTest, CountsAndBlendFactorsBeyondTheirRangeAreClampedNotConverted) {
+    constexpr std::uint32_t kWidest = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        const char* value;
+        int particles;
+        std::uint32_t factor;
+    };
+    const Case cases[] = {
+        {"60", 60, 60},
+        {"10000", ParticleSystemQuad::kMaxParticles, 10000},
+        {"10001", ParticleSystemQuad::kMaxParticles, 10001},
+        {"1e30", ParticleSystemQuad::kMaxParticles, kWidest},
+        {"4294967296", ParticleSystemQuad::kMaxParticles, kWidest},
+        {"-1e30", 0, 0},
+        {"-5", 0, 0},
+        {"nan", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string number = std::string("<real>") + c.value + "</real>";
+        const auto dict = PropertyList::parse(
+            "<plist><dict><key>maxParticles</key>" + number +
+            "<key>particleLifespan</key><real>1</real>"
+            "<key>blendFuncSource</key>" +
+            number + "<key>blendFuncDestination</key><integer>1</integer></dict></plist>");
+        ASSERT_TRUE(dict);
+        RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::createWithDictionary(*dict, "");
+        ASSERT_TRUE(system);
+        EXPECT_EQ(system->getTotalParticles(), c.particles);
+        EXPECT_EQ(system->getBlendFunc().src, c.factor);
+    }
+}
+
+TEST_F(ParticleSystemTest, AFullPoolOfShortLivesIsRenewedEveryFrame) {
+    // The largest pool: particles living less than a frame are all gone after each frame, those
+    // living a frame and a half leave a pool that stays within its bound.
+    struct Case {
+        double life;
+        bool someLeft;
+    };
+    for (const Case& c : {Case{0.001, false}, Case{0.025, true}}) {
+        SCOPED_TRACE(c.life);
+        writeText("effect/burst.plist", emitter(ParticleSystemQuad::kMaxParticles, -1, c.life));
+        RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("effect/burst.plist");
+        ASSERT_TRUE(system);
+        for (int frame = 0; frame < 3; ++frame) {
+            system->update(1.0f / 60);
+            EXPECT_EQ(system->getParticleCount() > 0, c.someLeft) << frame;
+            EXPECT_LE(system->getParticleCount(),
+                      static_cast<std::size_t>(ParticleSystemQuad::kMaxParticles));
+        }
+    }
 }
 
 }  // namespace

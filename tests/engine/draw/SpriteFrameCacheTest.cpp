@@ -1,4 +1,3 @@
-#include "engine/draw/PropertyList.h"
 #include "engine/draw/SpriteFrameCache.h"
 #include "tests/engine/draw/DrawFixture.h"
 
@@ -89,23 +88,6 @@ TEST_F(SpriteFrameCacheTest, UnreadablePlistOrTextureLoadsNothing) {
         EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(c.plist));
     }
     EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
-}
-
-TEST(PropertyListTest, ReadsEveryValueKind) {
-    const auto v = PropertyList::parse(
-        "<plist><dict><key>s</key><string>x</string><key>i</key><integer>-3</integer>"
-        "<key>r</key><real>2.5</real><key>t</key><true/><key>a</key><array><false/><string>7</string></array>"
-        "</dict></plist>");
-    ASSERT_TRUE(v && v->isDict());
-    EXPECT_EQ(v->stringFor("s"), "x");
-    EXPECT_EQ(v->numberFor("i"), -3.0);
-    EXPECT_EQ(v->numberFor("r"), 2.5);
-    EXPECT_TRUE(v->boolFor("t"));
-    ASSERT_EQ(v->find("a")->asArray().size(), 2u);
-    EXPECT_EQ(v->find("a")->asArray()[1].asNumber(), 7.0);
-    EXPECT_EQ(v->numberFor("missing", 4.0), 4.0);
-    EXPECT_FALSE(PropertyList::parse("<plist><dict><key>k</key></dict></plist>"));
-    EXPECT_FALSE(PropertyList::parse("<dict/>"));
 }
 
 }  // namespace

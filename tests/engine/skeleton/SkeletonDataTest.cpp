@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -61,6 +62,80 @@ TEST_F(SkeletonDataTest, MalformedAtlasesGiveNoneAndOversizedRegionsAreSkipped) 
     EXPECT_NE(partial->findRegion("ok"), nullptr);
     EXPECT_TRUE(Log::contains("big"));
     EXPECT_FALSE(SkeletonAtlas::createFromFile(folder.path() + "/missing.atlas"));
+}
+
+TEST_F(SkeletonDataTest, RegionsMayEndAtThePageEdgeAndHugeOnesAreSkippedWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int pageWidth, pageHeight;
+        int x, y, width, height;
+        bool kept;
+    };
+    const Case cases[] = {
+        {64, 32, 0, 0, 64, 32, true},    // the whole page
+        {64, 32, 60, 30, 4, 2, true},    // ends exactly at the corner
+        {64, 32, 61, 0, 4, 2, false},    // one pixel too wide
+        {64, 32, 0, 31, 4, 2, false},    // one pixel too high
+        {64, 32, 1, 0, kMax, 2, false},  // x + width overflows
+        {64, 32, kMax, 0, 1, 2, false},
+        {64, 32, 0, 1, 4, kMax, false},  // y + height overflows
+        {kMax, kMax, 1, 1, kMax - 1, kMax - 1, true},
+        {kMax, kMax, 2, 0, kMax - 1, 1, false},  // wraps to a negative sum
+        {kMax, kMax, 0, kMax, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "page a.png " + std::to_string(c.pageWidth) + " " +
+                                 std::to_string(c.pageHeight) + "\nregion r " + std::to_string(c.x) + " " +
+                                 std::to_string(c.y) + " " + std::to_string(c.width) + " " +
+                                 std::to_string(c.height) + "\n";
+        Log::clearHistory();
+        const RefPtr<SkeletonAtlas> parsed = SkeletonAtlas::createFromText(text, "", "edge.atlas");
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->findRegion("r") != nullptr, c.kept) << text;
+        EXPECT_EQ(Log::contains("does not fit"), !c.kept) << text;
+    }
+}
+
+TEST_F(SkeletonDataTest, ARepeatedRegionKeepsTheFirst) {
+    const RefPtr<SkeletonAtlas> parsed = SkeletonAtlas::createFromText(
+        "page a.png 64 32\nregion r 0 0 4 4\nregion s 8 0 4 4\nregion r 16 0 8 8\n", "", "twice.atlas");
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->getRegions().size(), 2u);
+    ASSERT_NE(parsed->findRegion("r"), nullptr);
+    EXPECT_EQ(parsed->findRegion("r")->width, 4);
+    EXPECT_EQ(parsed->findRegion("s")->x, 8);
+    EXPECT_TRUE(Log::contains("listed twice"));
+}
+
+// A chain of bones, each the child of the one before; the slot and the timeline name the last.
+std::string boneChain(int count, const std::string& extraBone = "") {
+    std::string json = R"({"format": "quillmarsh-skeleton", "version": 1, "bones": [{"name": "b0"})";
+    for (int i = 1; i < count; ++i) {
+        json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + "\"}";
+    }
+    json += extraBone;
+    const std::string last = "b" + std::to_string(count - 1);
+    json += R"(], "slots": [{"name": "s", "bone": ")" + last + R"(", "region": "body"}],)";
+    json += R"( "animations": [{"name": "a", "timelines": [{"bone": ")" + last +
+            R"(", "property": "rotate", "keys": [[0, 1]]}]}]})";
+    return json;
+}
+
+TEST_F(SkeletonDataTest, ThousandsOfBonesFindTheirParentsSlotsAndTimelines) {
+    constexpr int kBones = 40000;
+    SkeletonJson reader(loader.get());
+    const RefPtr<SkeletonData> data = reader.readSkeletonData(boneChain(kBones), "chain.json");
+    ASSERT_TRUE(data) << reader.getError();
+    ASSERT_EQ(data->bones.size(), static_cast<std::size_t>(kBones));
+    EXPECT_EQ(data->bones[0].parent, -1);
+    EXPECT_EQ(data->bones[1].parent, 0);
+    EXPECT_EQ(data->bones[kBones - 1].parent, kBones - 2);
+    EXPECT_EQ(data->slots[0].bone, kBones - 1);
+    EXPECT_EQ(data->animations[0].timelines[0].bone, kBones - 1);
+
+    // The first bone named again at the very end is still seen as a repeat.
+    EXPECT_FALSE(reader.readSkeletonData(boneChain(kBones, R"(, {"name": "b0"})"), "chain.json"));
+    EXPECT_NE(reader.getError().find("twice"), std::string::npos) << reader.getError();
 }
 
 TEST_F(SkeletonDataTest, BonesChainTheirTransformsInTheSetupPose) {
@@ -129,6 +204,7 @@ TEST_F(SkeletonDataTest, RejectedFilesGiveNoneWithALogLineNamingTheFile) {
         {R"({"format": "quillmarsh-skeleton", "version": 2})", "unknown version"},
         {"{" + head + R"("bones": [{"name": "arm", "parent": "body"}]})", "missing parent"},
         {"{" + head + R"("bones": [{"name": "a"}, {"name": "a"}]})", "twice"},
+        {"{" + head + bones + R"(, "animations": [{"name": "a"}, {"name": "a"}]})", "twice"},
         {"{" + head + R"("bones": [{"name": "root", "x": "left"}]})", "not a number"},
         {"{" + head + R"("bones": 7})", "not a list"},
         {"{" + head + bones + R"(, "slots": [{"name": "s", "bone": "leg", "region": "body"}]})",

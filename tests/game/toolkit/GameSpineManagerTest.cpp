@@ -88,29 +88,57 @@ TEST_F(GameSpineManagerTest, EmptyNamesGiveNoneAndCacheNothing) {
     EXPECT_EQ(entries(), 0u);
 }
 
-TEST_F(GameSpineManagerTest, AFailedReadIsKeptUntilTheSamePairIsAskedForAgain) {
+// Log lines that name the file: one for each read of a broken pair.
+std::size_t linesNaming(const std::string& name) {
+    std::size_t count = 0;
+    for (const std::string& line : qm::Log::history()) {
+        count += line.find(name) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameSpineManagerTest, AFailedReadIsRememberedAndNotReadAgainForEveryRequest) {
+    struct Case {
+        const char* json;
+        const char* atlas;
+        const char* loggedName;
+    };
+    write("img/pet/broken.json", "{ not json");
+    const Case cases[] = {
+        {"pet/broken.json", "pet/pet_01.atlas", "img/pet/broken.json"},
+        {"pet/pet_01.json", "pet/missing.atlas", "img/pet/missing.atlas"},
+        {"pet/missing.json", "pet/pet_01.atlas", "img/pet/missing.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loggedName);
+        GameSpineManager::destroyShareGameSpineManager();
+        qm::Log::clearHistory();
+        EXPECT_FALSE(spines().fnCreateSpine(c.json, c.atlas, 1.0f, false));
+        ASSERT_EQ(linesNaming(c.loggedName), 1u);
+        ASSERT_EQ(entries(), 1u);
+        EXPECT_FALSE(spines().getSpineDataList()[0]->skeletonData);
+        // Every pet of the board asks again: nothing is read and nothing is logged any more.
+        for (int pet = 0; pet < 5; ++pet) {
+            EXPECT_FALSE(spines().fnCreateSpine(c.json, c.atlas, 1.0f, false));
+        }
+        EXPECT_EQ(linesNaming(c.loggedName), 1u);
+        EXPECT_EQ(entries(), 1u);
+    }
+}
+
+TEST_F(GameSpineManagerTest, AFailedPairStaysFailedUntilTheCacheStartsOverAndGoodPairsAreUnaffected) {
     write("img/pet/pet_02.json", "{ not json");
     EXPECT_FALSE(spines().fnCreateSpine("pet/pet_02.json", "pet/pet_01.atlas", 1.0f, false));
-    ASSERT_EQ(entries(), 1u);
-    EXPECT_FALSE(spines().getSpineDataList()[0]->skeletonData);
-    // A good pair read afterwards sits behind the failed entry.
     ASSERT_TRUE(spines().fnCreateSpine("pet/pet_01.json", "pet/pet_01.atlas", 1.0f, false));
     ASSERT_EQ(entries(), 2u);
 
+    // Mended on disk, the pair is still the failure the cache remembers...
     write("img/pet/pet_02.json", kSkeleton);
-    auto spine = spines().fnCreateSpine("pet/pet_02.json", "pet/pet_01.atlas", 1.0f, false);
-    ASSERT_TRUE(spine);
-    // The failed entry was dropped and the pair read again into a new entry at the end.
-    ASSERT_EQ(entries(), 2u);
-    EXPECT_EQ(spines().getSpineDataList()[0]->jsonPath, "img/pet/pet_01.json");
-    EXPECT_EQ(spines().getSpineDataList()[1]->jsonPath, "img/pet/pet_02.json");
-    EXPECT_EQ(spine->getSkeletonData(), spines().getSpineDataList()[1]->skeletonData.get());
-}
-
-TEST_F(GameSpineManagerTest, AMissingAtlasLeavesAnEntryWithoutData) {
-    EXPECT_FALSE(spines().fnCreateSpine("pet/pet_01.json", "pet/missing.atlas", 1.0f, false));
-    ASSERT_EQ(entries(), 1u);
-    EXPECT_FALSE(spines().getSpineDataList()[0]->skeletonData);
+    EXPECT_FALSE(spines().fnCreateSpine("pet/pet_02.json", "pet/pet_01.atlas", 1.0f, false));
+    EXPECT_EQ(entries(), 2u);
+    // ...until the cache starts over, as a new game does.
+    GameSpineManager::destroyShareGameSpineManager();
+    EXPECT_TRUE(spines().fnCreateSpine("pet/pet_02.json", "pet/pet_01.atlas", 1.0f, false));
 }
 
 TEST_F(GameSpineManagerTest, ANodeOwningTheDataLeavesTheCachedDataUsable) {
