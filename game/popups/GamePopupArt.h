@@ -23,4 +23,8 @@ public:
     static qm::RefPtr<qm::Label> fnCreateText(const std::string& text, float size,
                                               qm::TextHAlignment alignment, qm::Color4B colour);
     static std::string fnText(int index);
+    // Shrinks the label uniformly so that it is at most width wide; a narrower label keeps scale 1.
+    static void fnFitWidth(qm::Label* label, float width);
+    // Shrinks a line of text on a popup body so that it keeps a margin on both sides of the body.
+    static void fnFitBodyWidth(qm::Label* label, float bodyWidth);
 };

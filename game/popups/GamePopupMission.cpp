@@ -48,13 +48,6 @@ void placeDot(qm::Sprite* dot, const qm::Node* tab) {
     dot->setPosition(qm::Vec2(origin.x + size.width, origin.y + size.height + kDotRaise));
 }
 
-// The get-all button stands on the header right of the title; a long title shrinks to end before it.
-void fitTitle(qm::Label* title) {
-    const float width = title->getContentSize().width;
-    const float room = kGetAllLeft - kTitleGap - kTitleX;
-    title->setScale(width > room ? room / width : 1.0f);
-}
-
 void setShown(qm::Node* node, bool shown) {
     if (node != nullptr) {
         node->setVisible(shown);
@@ -257,7 +250,8 @@ void GamePopupMission::fnShow(int type) {
     setShown(achievementList_.get(), !daily);
     if (qm::Label* title = getTitleLabel()) {
         title->setString(GamePopupArt::fnText(daily ? kDailyTitle : kAchievementTitle));
-        fitTitle(title);
+        // The get-all button stands on the header right of the title.
+        GamePopupArt::fnFitWidth(title, kGetAllLeft - kTitleGap - kTitleX);
     }
 }
 
