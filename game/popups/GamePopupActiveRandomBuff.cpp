@@ -38,6 +38,7 @@ void GamePopupActiveRandomBuff::fnInit(eBUFF_KIND kind) {
     if (running_) {
         const qm::Size size = body->getContentSize();
         running_->setPosition(qm::Vec2(size.width / 2, 0.34f * size.height));
+        GamePopupArt::fnFitBodyWidth(running_.get(), size.width);
         body->addChild(running_.get());
     }
     if (qm::Label* title = getTitleLabel()) {

@@ -53,6 +53,16 @@ qm::RefPtr<qm::Label> GamePopupArt::fnCreateText(const std::string& text, float 
     return label;
 }
 
+void GamePopupArt::fnFitWidth(qm::Label* label, float width) {
+    const float labelWidth = label->getContentSize().width;
+    label->setScale(labelWidth > width ? width / labelWidth : 1.0f);
+}
+
+void GamePopupArt::fnFitBodyWidth(qm::Label* label, float bodyWidth) {
+    constexpr float kTextShare = 0.9f;
+    fnFitWidth(label, kTextShare * bodyWidth);
+}
+
 std::string GamePopupArt::fnText(int index) {
     return GameData::getShareGameData()->fnFindLanguageByIndex(index);
 }

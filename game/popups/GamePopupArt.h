@@ -25,4 +25,8 @@ public:
     static std::string fnText(int index);
     // The plain card "popup_blank.png" under a list row, from the row's origin.
     static void fnAddRowBackground(qm::Node* row);
+    // Shrinks the label uniformly so that it is at most width wide; a narrower label keeps scale 1.
+    static void fnFitWidth(qm::Label* label, float width);
+    // Shrinks a line of text on a popup body so that it keeps a margin on both sides of the body.
+    static void fnFitBodyWidth(qm::Label* label, float bodyWidth);
 };

@@ -9,6 +9,7 @@
 #include "engine/actions/Show.h"
 #include "engine/scene/Director.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
@@ -480,6 +481,7 @@ qm::Label* GamePopupBase::fnAddBodyText(int textIndex, float size, qm::Vec2 posi
     }
     label->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
     label->setPosition(position);
+    GamePopupArt::fnFitBodyWidth(label.get(), body_->getContentSize().width);
     fnAddContent(body_.get(), label.get());
     return label.get();
 }

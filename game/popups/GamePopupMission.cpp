@@ -24,6 +24,9 @@ constexpr float kHeaderHeight = 89.0f;
 constexpr float kBodyDrop = 35.0f;
 constexpr float kTabRaise = 70.0f;
 constexpr float kDotRaise = 8.0f;
+constexpr float kTitleX = 39.0f;
+constexpr float kGetAllLeft = 378.0f;
+constexpr float kTitleGap = 12.0f;
 constexpr qm::Size kListSize{517, 718};
 constexpr float kListY = 381.0f;
 constexpr float kRowMargin = 21.0f;
@@ -94,7 +97,7 @@ void GamePopupMission::fnInit() {
     fnBindButton(getCloseBtn(), [this] { CBCloseBtn(); });
     if (qm::Label* title = getTitleLabel()) {
         title->setAnchorPoint(qm::Vec2(0, 0.5f));
-        title->setPositionX(39);
+        title->setPositionX(kTitleX);
     }
     fnCreateTabs();
     dailyList_ = fnCreateList();
@@ -205,7 +208,7 @@ void GamePopupMission::fnCreateGetAll() {
     const float y =
         title != nullptr ? title->getPositionY() : getBody()->getContentSize().height - kHeaderHeight / 2;
     getAllBtn_->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
-    getAllBtn_->setPosition(qm::Vec2(size.width / 2 + 378, y + 5));
+    getAllBtn_->setPosition(qm::Vec2(size.width / 2 + kGetAllLeft, y + 5));
     getAllBtn_->addTouchEventListener(
         [this](qm::Ref*, qm::TouchEventType type) { CBMissionRewardGetAll(type); });
     if (qm::RefPtr<qm::Label> label =
@@ -240,6 +243,8 @@ void GamePopupMission::fnShow(int type) {
     setShown(achievementList_.get(), !daily);
     if (qm::Label* title = getTitleLabel()) {
         title->setString(GamePopupArt::fnText(daily ? kDailyTitle : kAchievementTitle));
+        // The get-all button stands on the header right of the title.
+        GamePopupArt::fnFitWidth(title, kGetAllLeft - kTitleGap - kTitleX);
     }
 }
 

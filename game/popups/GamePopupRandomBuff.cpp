@@ -77,6 +77,7 @@ void GamePopupRandomBuff::fnCreateOffer(int textIndex) {
     if (offer_) {
         const qm::Size size = body->getContentSize();
         offer_->setPosition(qm::Vec2(size.width / 2, 0.34f * size.height));
+        GamePopupArt::fnFitBodyWidth(offer_.get(), size.width);
         body->addChild(offer_.get());
     }
 }

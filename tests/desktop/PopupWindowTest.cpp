@@ -36,6 +36,10 @@ int py(double designY) {
     return static_cast<int>(kHeight - designY * kScale);
 }
 
+bool isLight(const Picture::Pixel& p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
 struct PopupShot {
     std::string name;
     std::function<void(GamePopupMgr&)> open;
@@ -117,6 +121,20 @@ protected:
         Director::getInstance().reset();
     }
 
+    // Every picture shows a popup: not blank, its light body in the middle of the screen over the
+    // dimmed board.
+    void expectEveryBodyDrawn() const {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            SCOPED_TRACE(files_[i]);
+            const Picture shot = picture(i);
+            if (shot.rgba.empty()) {
+                continue;
+            }
+            EXPECT_GT(shot.colourCount(), 200u) << "the popup looks blank";
+            EXPECT_GT(shot.share(px(120), py(700), px(600), py(560), isLight), 0.2);
+        }
+    }
+
     Picture picture(std::size_t i) const {
         Picture shot;
         EXPECT_TRUE(loadPng(files_.at(i), shot)) << files_.at(i);
@@ -133,10 +151,6 @@ tagPETDATA* pet(int number) {
     return GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number));
 }
 
-bool isLight(const Picture::Pixel& p) {
-    return p.r > 200 && p.g > 200 && p.b > 200;
-}
-
 TEST_F(PopupWindowTest, PopupsDrawTheirFramesAndContentOverTheBoard) {
     play({
         {"missions", [](GamePopupMgr& m) { m.fnGamePopupMission(MISSION_OPEN_DAILY); }, POPUP_MISSION},
@@ -149,16 +163,7 @@ TEST_F(PopupWindowTest, PopupsDrawTheirFramesAndContentOverTheBoard) {
          POPUP_ACTIVE_RANDOM_BUFF},
     });
     ASSERT_EQ(files_.size(), 6u);
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        SCOPED_TRACE(files_[i]);
-        const Picture shot = picture(i);
-        if (shot.rgba.empty()) {
-            continue;
-        }
-        EXPECT_GT(shot.colourCount(), 200u) << "the popup looks blank";
-        // The body stands in the middle of the screen, light, over the dimmed board.
-        EXPECT_GT(shot.share(px(120), py(700), px(600), py(560), isLight), 0.2);
-    }
+    expectEveryBodyDrawn();
     // The missions popup's header is green, the encyclopedia's blue.
     const Picture missions = picture(0);
     const Picture encyclopedia = picture(2);
@@ -167,6 +172,21 @@ TEST_F(PopupWindowTest, PopupsDrawTheirFramesAndContentOverTheBoard) {
         const auto isBlue = [](const Picture::Pixel& p) { return p.b > 150 && p.b > p.r + 80; };
         EXPECT_GT(encyclopedia.share(px(420), py(1110), px(640), py(1080), isBlue), 0.3);
     }
+}
+
+TEST_F(PopupWindowTest, OfferLevelAndExitPopupsDrawTheirFramesAndContentOverTheBoard) {
+    play({
+        {"levelup",
+         [](GamePopupMgr& m) { m.fnGamePopupLevelUp(GameData::getShareGameData()->fnGetLevelData().at(1)); },
+         POPUP_LEVEL_UP},
+        {"upgrade", [](GamePopupMgr& m) { m.fnGamePopupAnimalUpgrade(pet(3), Vec2(360, 640)); },
+         POPUP_ANIMAL_UPGRADE},
+        {"addfield", [](GamePopupMgr& m) { m.fnGamePopupAddField(); }, POPUP_ADD_FIELD},
+        {"fieldfull", [](GamePopupMgr& m) { m.fnGamePopupFieldFull(); }, POPUP_FIELD_FULL},
+        {"exit", [](GamePopupMgr& m) { m.fnGamePopupExit(); }, POPUP_EXIT},
+    });
+    ASSERT_EQ(files_.size(), 5u);
+    expectEveryBodyDrawn();
 }
 
 }  // namespace

@@ -63,6 +63,49 @@ TEST_F(GamePopupLevelUpTest, ShowsTheLevelOnTheStarAndTheTileOnlyForALevelThatOp
     EXPECT_EQ(fixture.effects("sound/new"), 2);
 }
 
+// The node's box in its parent's coordinates.
+qm::Rect boxOf(const qm::Node* node) {
+    const qm::Size size = node->getContentSize();
+    const float width = size.width * node->getScaleX();
+    const float height = size.height * node->getScaleY();
+    const qm::Vec2 anchor = node->getAnchorPoint();
+    const qm::Vec2 position = node->getPosition();
+    return qm::Rect(position.x - anchor.x * width, position.y - anchor.y * height, width, height);
+}
+
+TEST_F(GamePopupLevelUpTest, TheBoardFitsBetweenTheRibbonAndTheTextAndTheTextFitsTheBody) {
+    tagLEVELDATA level{7, "500", true};
+    GamePopupLevelUp* levelUp = open(level);
+    ASSERT_NE(levelUp, nullptr);
+    const qm::Node* board = levelBoard(levelUp);
+    ASSERT_NE(board, nullptr);
+    const qm::Node* text = nullptr;
+    for (const qm::Node* child : levelUp->getBody()->getChildren()) {
+        if (const auto* label = dynamic_cast<const qm::Label*>(child);
+            label != nullptr && label->getString() == languageText(452)) {
+            text = label;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    const float width = levelUp->getBody()->getContentSize().width;
+    const qm::Rect boardBox = boxOf(board);
+    const qm::Rect textBox = boxOf(text);
+    EXPECT_LE(boardBox.maxY(), boxOf(levelUp->getRibbon()).minY());
+    EXPECT_GE(boardBox.minY(), textBox.maxY());
+    for (const qm::Rect& box : {boardBox, textBox}) {
+        EXPECT_GE(box.minX(), 0.0f);
+        EXPECT_LE(box.maxX(), width);
+    }
+    // The tile beside the star stays on the board.
+    for (const qm::Node* child : board->getChildren()) {
+        const qm::Rect box = boxOf(child);
+        EXPECT_GE(box.minX(), 0.0f);
+        EXPECT_LE(box.maxX(), board->getContentSize().width);
+        EXPECT_GE(box.minY(), 0.0f);
+        EXPECT_LE(box.maxY(), board->getContentSize().height);
+    }
+}
+
 TEST_F(GamePopupLevelUpTest, TheOkButtonClosesOnlyAfterTheTutorial) {
     tagLEVELDATA level{7, "500", false};
     GamePopupLevelUp* levelUp = open(level);

@@ -229,6 +229,20 @@ TEST_F(GamePopupMissionTest, TheAchievementTabShowsStepsMedalsAndPaysThem) {
     EXPECT_EQ(cash(), plus(afterMerge, base, "2"));
 }
 
+TEST_F(GamePopupMissionTest, TheTitleOfEitherTabEndsBeforeTheGetAllButton) {
+    GamePopupMission& popup = open(MISSION_OPEN_DAILY);
+    const qm::Button* getAll = popup.getGetAllBtn();
+    const float getAllLeft = getAll->getPositionX() - getAll->getContentSize().width / 2;
+    for (int tab : {MISSION_OPEN_DAILY, MISSION_OPEN_ACHIEVEMENT, MISSION_OPEN_DAILY}) {
+        popup.fnShow(tab);
+        const qm::Label* title = popup.getTitleLabel();
+        const float right = title->getPositionX() + title->getContentSize().width * title->getScaleX();
+        EXPECT_LT(right, getAllLeft) << title->getString();
+        EXPECT_GT(title->getScaleX(), 0.0f);
+        EXPECT_LE(title->getScaleX(), 1.0f);
+    }
+}
+
 TEST_F(GamePopupMissionTest, TabValuesBeyondTheTwoTabsChangeNothing) {
     GamePopupMission& popup = open(MISSION_OPEN_ACHIEVEMENT);
     EXPECT_EQ(popup.getCurrentTab(), MISSION_OPEN_ACHIEVEMENT);
