@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan.
-set -euo pipefail
+# Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
+# then the fuzz targets over their seeds and a fixed number of new inputs. Every part runs whatever
+# happened before it; the command fails at the end if any part did.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh || exit 1
 
 jobs=$(nproc)
+failed=()
 for preset in debug asan; do
   echo "== $preset build =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
+    failed+=("$preset build")
+    continue
+  fi
   echo "== $preset tests =="
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset "$preset" -j "$jobs"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --preset "$preset" -j "$jobs"; then
+    failed+=("$preset tests")
+  fi
 done
-bash scripts/fuzz.sh --smoke
+
+echo "== fuzz smoke =="
+if ! bash scripts/fuzz.sh --smoke; then
+  failed+=("fuzz smoke")
+fi
+
+if ((${#failed[@]} > 0)); then
+  echo "== failed: ${failed[*]} ==" >&2
+  exit 1
+fi
+echo "== debug, asan and fuzz smoke: every test passed =="

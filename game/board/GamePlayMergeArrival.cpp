@@ -165,8 +165,11 @@ void GamePlayMerge::fnOpenBoxEnd() {
         openingBoxCell_ = nullptr;
         return;
     }
-    // An empty draw, or a reward naming a pet the table does not have: the box is gone.
+    // An empty draw, or a reward naming a pet the table does not have: the box is gone, and with it
+    // the cell's busy mark (the tick clears marks only on cells with a pet, so it would stay and
+    // refuse every drop there).
     cell->fnPetClear();
+    cell->busy = false;
     fnMergeBoardSave();
     openingBoxCell_ = nullptr;
     boxOpening_ = false;

@@ -248,7 +248,13 @@ void GamePlayMerge::fnTouchEnd(qm::Touch* touch) {
         }
         tagMERGETILEINFO* target = fnFindTileInfoAtTouch(touch);
         if (target != nullptr && !target->busy && target->pet != nullptr && dragged->pet != nullptr &&
-            target->fnPetNumber() == dragged->fnPetNumber() && fnMergeDrop(dragged, target)) {
+            target->fnPetNumber() == dragged->fnPetNumber()) {
+            // A refused merge (the highest pet) ends like any other drop: put back, saved, reset.
+            if (!fnMergeDrop(dragged, target)) {
+                fnPutPetBack(dragged);
+                fnMergeBoardSave();
+                fnDropReset();
+            }
             return;
         }
         fnPutPetBack(dragged);

@@ -1,5 +1,6 @@
 // The board's save string under "SaveData": one "cell!pet!timer" entry per open cell with a pet,
 // joined by "#", written after every change of the board and read once when the map is built.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,8 +13,8 @@
 
 namespace {
 
-// The board has 10 x 10 cells and a saved coin timer lies between 0 and 5 s; an entry outside these
-// bounds cannot come from a save of this board and is dropped.
+// The board has 10 x 10 cells: an entry for another cell matches none and is dropped. A saved coin
+// timer lies between 0 and 5 s; one outside keeps its pet and is clamped (0 pays on the first tick).
 constexpr int kCellIndexMax = 99;
 constexpr int kTimerMin = 0;
 constexpr int kTimerMax = 5;
@@ -77,8 +78,8 @@ void GamePlayMerge::fnMergeBoardLoadString(const std::string& save) {
         }
         const int cellIndex = qm::parseIntLenient(fields[0]);
         const int petNumber = qm::parseIntLenient(fields[1]);
-        const int timer = qm::parseIntLenient(fields[2]);
-        if (cellIndex < 0 || cellIndex > kCellIndexMax || timer < kTimerMin || timer > kTimerMax) {
+        const int timer = std::clamp(qm::parseIntLenient(fields[2]), kTimerMin, kTimerMax);
+        if (cellIndex < 0 || cellIndex > kCellIndexMax) {
             continue;
         }
         tagMERGETILEINFO* cell = nullptr;

@@ -225,6 +225,10 @@ void GameBase::fnEnterState(eGAME_STATE state) {
         case GAME_STATE_DATA:
             GameData::getShareGameData()->fnReadLanguageData();
             GameUserData::getShareGameUserData();
+            // Read at boot, not on the first count: reading it on a new day records the day, and a
+            // game played without a merge or a gift box would otherwise leave the day unrecorded, so
+            // that the next start counts as a new day again.
+            GameData::getShareGameData()->fnDailyMissionDataRead();
             break;
         case GAME_STATE_POPUP:
             GamePopupMgr::getShareGamePopupMgr();

@@ -117,12 +117,17 @@ void GameData::fnDailyMissionDataRead() {
     if (!dailyMissionRows_.empty()) {
         return;
     }
-    CSVReader reader;
-    if (!fnReadTable(kDailyMissionFile, reader)) {
-        return;
-    }
     GameUserData* user = GameUserData::getShareGameUserData();
     const bool newDay = user->getAttence();
+    CSVReader reader;
+    if (!fnReadTable(kDailyMissionFile, reader)) {
+        // Without a table there is no progress to reset, but the day is still recorded: else every
+        // later start of the same day would count as a new one.
+        if (newDay) {
+            user->fnAttendanceDayUpdate();
+        }
+        return;
+    }
     for (int i = 1; i < reader.getRowCount(); ++i) {
         if (!hasKind(reader, i, kDailyMissionFile)) {
             continue;

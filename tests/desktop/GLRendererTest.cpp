@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/draw/GLProgram.h"
 #include "engine/draw/Label.h"
@@ -16,9 +19,14 @@ namespace qm::test {
 namespace {
 
 RefPtr<Texture2D> solid(Color4B c, int w = 2, int h = 2) {
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < w * h; ++i) {
-        px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    // Sized once and filled in place: growing the vector by inserts of four bytes made GCC 12's
+    // optimiser report a false -Wstringop-overflow in release builds.
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
     }
     return Texture2D::createWithData(std::move(px), w, h);
 }

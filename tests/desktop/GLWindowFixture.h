@@ -8,6 +8,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/sdl/DesktopRunner.h"
+#include "engine/draw/FontAtlasCache.h"
+#include "engine/draw/SpriteFrameCache.h"
+#include "engine/draw/TextureCache.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +50,7 @@ protected:
         if (!haveDisplay()) {
             GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
         }
+        emptyCaches();
         DesktopWindowSettings settings;
         settings.title = "window test";
         settings.width = kWidth;
@@ -66,7 +70,17 @@ protected:
 
     void TearDown() override {
         Director::getInstance().reset();
+        emptyCaches();
         runner_.reset();
+    }
+
+    // The engine keeps its glyph pages, textures and frames for the life of the process; each case
+    // starts without them, so that none depends on what a case before it (or its own previous
+    // repeat) drew.
+    static void emptyCaches() {
+        FontAtlasCache::shared().purge();
+        SpriteFrameCache::shared().removeAll();
+        TextureCache::shared().removeAllTextures();
     }
 
     GLRenderer& renderer() { return *runner_->getRenderer(); }

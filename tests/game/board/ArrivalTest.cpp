@@ -124,6 +124,40 @@ TEST(ArrivalTest, AGiftBoxOpensDrawsItsPetAndThePetJumpsOut) {
     EXPECT_NEAR(box->petSkeleton->getScale(), box->baseScale, 1e-4f);
 }
 
+// A box whose draw finds nothing empties its cell, and the cell takes drops again at once: its busy
+// mark goes with the box.
+TEST(ArrivalTest, AnEmptyGiftBoxLeavesItsCellFreeForDrops) {
+    BoardFixture f(withTiles(0, "0!5!5#1!999!5"));
+    f.store().setIntegerForKey("MaximumPet", 6);
+    for (int n = 1; n <= 6; ++n) {
+        BoardFixture::pet(n)->discovered = true;
+    }
+    BoardFixture::pet(6)->boxRewards.clear();  // the highest discovered pet draws nothing
+    tagMERGETILEINFO* box = f.cell(1, 0);
+    ASSERT_TRUE(box && box->petSkeleton);
+
+    f.harness.tap(f.cellWorld(box));
+    ASSERT_TRUE(box->busy);
+    f.harness.runFor(3.0);
+    EXPECT_EQ(f.board().getOpeningBoxCell(), nullptr);
+    EXPECT_FALSE(f.board().getBoxOpening());
+    EXPECT_EQ(box->pet, nullptr);
+    EXPECT_TRUE(f.popups().empty());
+    EXPECT_FALSE(box->busy);
+    EXPECT_EQ(f.store().getStringForKey("SaveData").find("1!999!"), std::string::npos);
+
+    // A drop on the emptied cell moves the pet there, without an arrival first.
+    const Vec2 from = f.cellWorld(0, 0);
+    const Vec2 to = f.cellWorld(box);
+    f.harness.touchBegan(from);
+    f.harness.touchMoved((from + to) / 2.0f);
+    f.harness.touchMoved(to);
+    f.harness.touchEnded(to);
+    EXPECT_EQ(f.petAt(1, 0), 5);
+    EXPECT_EQ(f.petAt(0, 0), -1);
+    EXPECT_EQ(f.store().getStringForKey("SaveData"), "1!5!5");
+}
+
 TEST(ArrivalTest, RaisingTheBasicPetLiftsEveryLowerPetButNotBoxes) {
     BoardFixture f(withTiles(0, "0!0!5#1!1!5#2!3!5#10!4!5#11!7!5#12!999!5"));
     GameUserData::getShareGameUserData()->fnPetNumberUpdate(static_cast<ePET_NUMBER>(4));

@@ -261,6 +261,36 @@ TEST_F(DragMergeTest, PopupOpenedDuringADragPutsThePetBackAndTheDropDoesNothing)
     EXPECT_EQ(effects("sound/merge"), 0);
 }
 
+// At the guided merge a refused merge (the highest pet) ends as it always does: the pet goes back,
+// the board is saved and the drop reset runs.
+TEST_F(DragMergeTest, RefusedGuidedMergeSavesAndResetsTheDrop) {
+    GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
+    tagMERGETILEINFO* a = cell(0, 0);
+    tagMERGETILEINFO* b = cell(1, 0);
+    place(a, 30);
+    place(b, 30);
+    tutorial->setTutorialNum(TUTORIAL_STEP_13);
+    store().setStringForKey("SaveData", "stale");
+    root().setFullSlotCheck(true);  // wrong: most cells are empty
+
+    drag(a, cellWorld(b));
+
+    EXPECT_EQ(a->fnPetNumber(), 30);
+    EXPECT_EQ(b->fnPetNumber(), 30);
+    EXPECT_EQ(effects("sound/merge"), 0);
+    EXPECT_EQ(tutorial->getTutorialNum(), TUTORIAL_STEP_13);
+    EXPECT_EQ(board().getDraggedCell(), nullptr);
+    EXPECT_EQ(a->petSkeleton->getPosition(), petRest(a));
+    EXPECT_EQ(saved(), qm::format("%d!30!5#%d!30!5", a->cellIndex, b->cellIndex));
+    EXPECT_FALSE(root().getFullSlotCheck()) << "the drop reset runs the full-board check";
+
+    // A drop on an empty tile still only returns the pet: nothing is saved.
+    store().setStringForKey("SaveData", "stale");
+    drag(a, cellWorld(2, 0));
+    EXPECT_EQ(a->fnPetNumber(), 30);
+    EXPECT_EQ(saved(), "stale");
+}
+
 TEST_F(DragMergeTest, TutorialStepsTakeOnlyTheirOwnDrops) {
     GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
     tagMERGETILEINFO* a = cell(0, 0);

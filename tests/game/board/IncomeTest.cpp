@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/draw/Label.h"
@@ -126,6 +127,65 @@ TEST_F(IncomeTest, FrameLongerThanTheTimerPaysOnceAndDropsTheRest) {
     harness.step(1, 12.0f);
     EXPECT_EQ(cash(), times(pet(4)->coinValue, "10"));
     EXPECT_FLOAT_EQ(a->coinTimer, 5.0f);
+}
+
+// A full board whose pets pay at different moments, with automatic merges rebuilding pets while
+// their pop-ups rise: every pop-up that shows rises from its rest place, fades, and is hidden and back
+// in place 0.7 s after it showed; none stays on screen.
+TEST(IncomeFullBoardTest, EveryPayoutPopupRisesFadesAndHides) {
+    qm::test::BoardStart start = noTimeAway(24, "0", 8);
+    start.seed = 7;
+    std::string save;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const int index = y * 10 + x;
+            save += qm::format("%s%d!%d!%d", save.empty() ? "" : "#", index, 1 + (index * 7) % 8, index % 6);
+        }
+    }
+    start.saveData = save;
+    BoardFixture f(start);
+    ASSERT_EQ(f.openCells().size(), 30u);
+
+    constexpr int kRiseFrames = 42;  // 0.7 s at 60 frames a second
+    struct Seen {
+        qm::RefPtr<qm::Node> popup;  // held: a replaced pop-up is checked after it left
+        int frames = 0;
+        float restY = 0.0f;
+        float lastY = 0.0f;
+    };
+    std::map<const qm::Node*, Seen> shown;
+    int payouts = 0;
+    for (int frame = 0; frame < 60 * 16; ++frame) {
+        f.harness.step();
+        std::map<const qm::Node*, Seen> still;
+        for (tagMERGETILEINFO* c : f.openCells()) {
+            qm::Node* popup = c->coinPopup.get();
+            if (popup == nullptr || !popup->isVisible()) {
+                continue;
+            }
+            Seen seen = shown.count(popup) ? shown[popup]
+                                           : Seen{c->coinPopup, 0, c->petRect.size.height / 2.0f, 0.0f};
+            ++seen.frames;
+            payouts += seen.frames == 1 ? 1 : 0;
+            ASSERT_LE(seen.frames, kRiseFrames) << "cell " << c->cellIndex << " frame " << frame;
+            EXPECT_GT(popup->getPositionY(), seen.frames == 1 ? seen.restY : seen.lastY)
+                << "cell " << c->cellIndex << " frame " << frame;
+            if (seen.frames > 30) {  // past the 0.3 s wait and half the fade
+                for (const qm::Node* child : popup->getChildren()) {
+                    EXPECT_LT(child->getOpacity(), 128) << "cell " << c->cellIndex;
+                }
+            }
+            seen.lastY = popup->getPositionY();
+            still[popup] = seen;
+        }
+        for (const auto& [popup, seen] : shown) {
+            if (!still.count(popup) && seen.popup->getParent() != nullptr) {
+                EXPECT_FLOAT_EQ(popup->getPositionY(), seen.restY) << "a hidden pop-up is back in place";
+            }
+        }
+        shown = std::move(still);
+    }
+    EXPECT_GT(payouts, 60);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/base/Clock.h"
 #include "game/board/GamePlayMerge.h"
+#include "game/toolkit/GameMath.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -85,10 +86,10 @@ TEST(SaveRestoreTest, BadEntriesAreSkippedAndTheRestIsRestored) {
         {"cell not open", "3!2!5#0!4!5", {{0, 4}}},
         {"cell not on the board", "99!2!5#-1!2!5#1!3!5", {{1, 3}}},
         {"pet not in the table", "0!77!5#1!-3!5#2!5!5", {{2, 5}}},
-        {"overflowing numbers",
+        {"overflowing numbers (an overflowing timer is clamped)",
          "99999999999999999999!2!5#0!99999999999999999999!5#1!2!99999999999999999999#2!4!5",
-         {{2, 4}}},
-        {"timer out of range", "0!2!-4#1!2!6#2!2!0", {{2, 2}}},
+         {{1, 2}, {2, 4}}},
+        {"timer out of range: the pet stays", "0!2!-4#1!3!6#2!4!0", {{0, 2}, {1, 3}, {2, 4}}},
         {"letters read as atoi does", "1x!2y!3z#abc!4!5", {{0, 4}, {1, 2}}},
         {"second entry for a cell wins", "0!2!5#0!6!5", {{0, 6}}},
         {"thousands of entries", thousands, thousandsExpected},
@@ -99,6 +100,27 @@ TEST(SaveRestoreTest, BadEntriesAreSkippedAndTheRestIsRestored) {
         BoardFixture f(withTiles(0, c.save));
         EXPECT_EQ(petsByCell(f), c.expected);
     }
+}
+
+// A timer outside 0..5 keeps its pet and is clamped: 0 or less pays on the first board tick, more
+// than 5 waits the whole 5 seconds.
+TEST(SaveRestoreTest, ATimerOutsideZeroToFiveKeepsThePetAndIsClamped) {
+    qm::test::BoardStart start = qm::test::noTimeAway(0, "0", 4);
+    start.saveData = "0!2!-4#1!3!99#2!4!5";
+    BoardFixture f(start);
+    ASSERT_EQ(petsByCell(f), (std::map<int, int>{{0, 2}, {1, 3}, {2, 4}}));
+    EXPECT_FLOAT_EQ(f.cell(0, 0)->coinTimer, 0.0f);
+    EXPECT_FLOAT_EQ(f.cell(1, 0)->coinTimer, 5.0f);
+    EXPECT_EQ(BoardFixture::cash(), "0");
+
+    f.harness.step();  // the first board tick
+    const std::string payout = GameMath::fnTextNumberCalculator(BoardFixture::pet(2)->coinValue, "10", CALC_MULTIPLY);
+    EXPECT_EQ(BoardFixture::cash(), payout);
+    EXPECT_FLOAT_EQ(f.cell(0, 0)->coinTimer, 5.0f);
+    EXPECT_LT(f.cell(1, 0)->coinTimer, 5.0f);
+    EXPECT_GT(f.cell(1, 0)->coinTimer, 4.9f);
+    f.board().fnMergeBoardSave();
+    EXPECT_EQ(f.store().getStringForKey("SaveData"), "0!2!5#1!3!4#2!4!4");
 }
 
 TEST(SaveRestoreTest, ACellThatIsNoLongerOpenLosesItsPetWithTheNextSave) {

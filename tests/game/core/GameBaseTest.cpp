@@ -108,6 +108,42 @@ TEST(GameBaseBootTest, EachOfTheFiveBootFramesEntersOneStateWithItsAction) {
     EXPECT_EQ(root.getGameState(), GAME_STATE_PLAY);
 }
 
+// The data step reads the daily missions, which records a new day: a game played without a merge or
+// a gift box (nothing counted) still leaves the day recorded, and a start an hour later is the same
+// day: no attendance, no reset of the day's progress.
+TEST(GameBaseBootTest, TheDataStepReadsTheDailyMissionsSoTheDayIsRecorded) {
+    HarnessOptions options;  // 2024-03-05 09:30 UTC
+    options.presetStore = [start = options.startTime](qm::SettingsStore& store) {
+        store.setBoolForKey("UserFirstSetting", true);
+        store.setIntegerForKey("Tutorial", 10000);
+        store.setIntegerForKey("LastLoginTimestamp", static_cast<int>(start - 86400));
+        store.setIntegerForKey("LastLoginDay", 4);
+        store.setIntegerForKey("LastLoginDate", 20240304);
+        store.setIntegerForKey("AttenceCount", 3);
+        store.setIntegerForKey("DailyMission_3_Count", 9);
+    };
+    GameHarness harness(options);
+    harness.launch();
+    harness.step(2);
+    ASSERT_EQ(harness.root().getGameState(), GAME_STATE_DATA);
+    EXPECT_EQ(harness.store().getIntegerForKey("AttenceCount"), 4);
+    EXPECT_EQ(harness.store().getIntegerForKey("LastLoginDate"), 20240305);
+    EXPECT_EQ(harness.store().getIntegerForKey("DailyMission_3_Count"), 0);
+
+    // Some play without anything counted, then a start an hour later.
+    harness.step(3);
+    harness.leaveTitle();
+    harness.runFor(2.0);
+    harness.store().setIntegerForKey("DailyMission_3_Count", 2);
+    harness.store().flush();
+    qm::Clock::shared().advance(3600);
+    harness.restart();
+    harness.launch();
+    harness.step(2);
+    EXPECT_EQ(harness.store().getIntegerForKey("AttenceCount"), 4);
+    EXPECT_EQ(harness.store().getIntegerForKey("DailyMission_3_Count"), 2);
+}
+
 TEST(GameBaseBootTest, MusicSwitchedOffStaysSilent) {
     HarnessOptions options;
     options.presetStore = [](qm::SettingsStore& store) {

@@ -185,6 +185,23 @@ TEST_F(MissionsTest, ANewDayStartsEveryMissionAfreshAndRecordsTheDay) {
     EXPECT_FALSE(mission(DAILY_MISSION_KIND_DAY_START)->fnIsClaimable());
 }
 
+// Without a daily-mission table the new day is still recorded when the table is asked for: a later
+// start on the same day is not a new day.
+TEST_F(MissionsTest, WithoutATableTheNewDayIsStillRecorded) {
+    startAt(utc(4, 10));
+    writeAsset("data/dailyMission.csv", "");
+    GameData* data = startAt(utc(5, 9));
+    ASSERT_TRUE(user()->getAttence());
+    const int attendance = user()->getAttenceCount();
+    data->fnDailyMissionDataRead();
+    EXPECT_TRUE(data->fnGetDailyMissionData().empty());
+    EXPECT_EQ(store().getIntegerForKey("LastLoginDate"), 20240305);
+
+    startAt(utc(5, 10));
+    EXPECT_FALSE(user()->getAttence());
+    EXPECT_EQ(user()->getAttenceCount(), attendance);
+}
+
 TEST_F(MissionsTest, RowsKeepTheirColumnsAndSortIndex) {
     GameData* data = startAt(utc(5, 9));
     const std::vector<tagDAILYMISSION*> rows = data->fnGetDailyMissionData();
