@@ -114,7 +114,8 @@ TEST(SaveRestoreTest, ATimerOutsideZeroToFiveKeepsThePetAndIsClamped) {
     EXPECT_EQ(BoardFixture::cash(), "0");
 
     f.harness.step();  // the first board tick
-    const std::string payout = GameMath::fnTextNumberCalculator(BoardFixture::pet(2)->coinValue, "10", CALC_MULTIPLY);
+    const std::string payout =
+        GameMath::fnTextNumberCalculator(BoardFixture::pet(2)->coinValue, "10", CALC_MULTIPLY);
     EXPECT_EQ(BoardFixture::cash(), payout);
     EXPECT_FLOAT_EQ(f.cell(0, 0)->coinTimer, 5.0f);
     EXPECT_LT(f.cell(1, 0)->coinTimer, 5.0f);
