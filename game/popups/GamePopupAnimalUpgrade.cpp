@@ -8,8 +8,6 @@
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/Hide.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
@@ -22,6 +20,7 @@
 #include "engine/draw/TextureCache.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
@@ -175,15 +174,12 @@ GamePopupAnimalUpgrade::PetView GamePopupAnimalUpgrade::fnCreatePetView(const ta
 }
 
 void GamePopupAnimalUpgrade::fnCreateLight() {
-    qm::RefPtr<qm::Sprite> light =
-        GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("popup_light.png", false);
+    qm::RefPtr<qm::Sprite> light = GamePopupArt::fnCreateTurningLight();
     if (!light) {
         return;
     }
     const qm::Size size = getBody()->getContentSize();
     light->setPosition(qm::Vec2(size.width / 2, 0.68f * size.height));
-    light->setScale(1.5f);
-    light->runAction(qm::RepeatForever::create(qm::RotateBy::create(10.0f, 360.0f).get()).get());
     fnAddContent(light.get(), kLightZOrder);
 }
 
