@@ -1,0 +1,101 @@
+// Ten minutes of headless play on a board with every tile full and the HUD up: payouts every frame
+// or so, a pet sold now and then so arrivals and gift boxes come, pairs made so pets merge on their
+// own, and popups opened and closed. Every frame's CPU time is recorded (input handled before a
+// frame counts with it) and the distribution reported: what a player feels is the worst frame.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "bench/BenchGame.h"
+#include "game/popups/GamePopupMgr.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kFrames = 10 * 60 * kFramesPerSecond;
+constexpr int kHighestPet = 30;
+
+double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// What the player does before frame `frame`.
+void play(const BenchGame& game, int frame) {
+    const int second = frame / kFramesPerSecond;
+    if (frame % kFramesPerSecond != 0) {
+        return;
+    }
+    GamePlayMerge* board = game.board();
+    std::vector<tagMERGETILEINFO*> pets;
+    for (tagMERGETILEINFO* cell : game.openCells()) {
+        if (cell->pet != nullptr && !cell->busy && cell->fnPetNumber() > 0 &&
+            cell->fnPetNumber() < kHighestPet) {
+            pets.push_back(cell);
+        }
+    }
+    if (second % 6 == 0 && !pets.empty()) {
+        tagMERGETILEINFO* sold = pets[static_cast<std::size_t>(second) % pets.size()];
+        board->fnSellPet(sold, board->fnCellWorldPosition(sold));
+    } else if (second % 10 == 3 && pets.size() >= 2) {
+        BenchGame::put(pets[0], pets[1]->fnPetNumber());
+    }
+    GamePopupMgr* popups = GamePopupMgr::getShareGamePopupMgr();
+    if (second % 30 == 15) {
+        popups->fnGamePopupAnimalShop();
+    } else if (second % 30 == 25) {
+        popups->fnGamePopupEncyclopedia();
+    } else if (second % 30 == 18 || second % 30 == 28) {
+        popups->fnAllClosePopup();
+    }
+}
+
+double percentile(const std::vector<double>& sorted, double p) {
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
+    return sorted[at];
+}
+
+void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
+    BenchGame game;
+    if (!game.ready()) {
+        state.SkipWithError("no playing board: the asset pack " QM_ASSET_PACK_DIR " is incomplete");
+        return;
+    }
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        game.fillWithoutPairs();
+        cpu.clear();
+        wall.clear();
+        cpu.reserve(kFrames);
+        wall.reserve(kFrames);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMicroseconds();
+            play(game, frame);
+            game.runner().step(1, BenchGame::kFrame);
+            cpu.push_back(threadCpuMicroseconds() - cpuStart);
+            wall.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart)
+                    .count());
+        }
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    state.counters["frames"] = static_cast<double>(cpu.size());
+    state.counters["cpu_median_us"] = percentile(cpu, 0.5);
+    state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
+    state.counters["cpu_max_us"] = cpu.back();
+    state.counters["wall_median_us"] = percentile(wall, 0.5);
+    state.counters["wall_p99_us"] = percentile(wall, 0.99);
+    state.counters["wall_max_us"] = wall.back();
+}
+BENCHMARK(BM_TenMinutesOfPlayFullBoard)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
