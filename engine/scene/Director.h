@@ -62,7 +62,8 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // One frame with the given dt in seconds.
+    // One frame with the given dt in seconds; the settings store commits what the frame flushed
+    // once, at its end.
     void mainLoop(float dt);
     std::uint64_t getTotalFrames() const { return totalFrames_; }
     // Time advanced by mainLoop since the director was made or reset.
@@ -90,6 +91,7 @@ private:
     Director();
     ~Director();
     void updateViewport();
+    void runFrame(float dt);
 
     Size frameSize_{720, 1280};
     Size designSize_{720, 1280};

@@ -198,7 +198,10 @@ OpenOutcome connect(const std::string& path, Connection& out) {
         case Schema::Unreadable:
             return OpenOutcome::CannotOpen;
     }
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+    // In WAL mode a commit has reached the log file when it returns, which is what a killed
+    // process needs to keep it; NORMAL syncs the log only at checkpoints, so a power cut can lose
+    // the last commits but cannot corrupt the store. FULL would sync once per frame that flushes.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         rc = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return outcomeOf(rc);
@@ -307,6 +310,9 @@ struct SettingsStore::Impl {
     // Sets and deletes (nullopt) since the last flush.
     SettingsStore::Changes pending;
     SettingsStore::FlushObserver observer;
+    // Frames begun and not yet ended, and whether one of them asked for a flush.
+    int openFrames = 0;
+    bool flushAsked = false;
 
     std::optional<Value> read(const std::string& key) {
         if (!connection) {
@@ -364,7 +370,8 @@ struct SettingsStore::Impl {
         return run(stmt);
     }
 
-    void flush() {
+    void commit() {
+        flushAsked = false;
         if (!connection || pending.empty()) {
             return;
         }
@@ -389,7 +396,7 @@ struct SettingsStore::Impl {
     }
 
     void release() {
-        flush();
+        commit();
         pending.clear();
         connection.reset();
         path.clear();
@@ -558,7 +565,25 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
 }
 
 void SettingsStore::flush() {
-    impl_->flush();
+    if (impl_->openFrames > 0) {
+        impl_->flushAsked = true;
+        return;
+    }
+    impl_->commit();
+}
+
+void SettingsStore::beginFrame() {
+    ++impl_->openFrames;
+}
+
+void SettingsStore::endFrame() {
+    if (impl_->openFrames == 0) {
+        return;
+    }
+    --impl_->openFrames;
+    if (impl_->openFrames == 0 && impl_->flushAsked) {
+        impl_->commit();
+    }
 }
 
 void SettingsStore::setFlushObserver(FlushObserver observer) {

@@ -11,7 +11,14 @@ namespace qm {
 
 // The key-value settings store on SQLite. Values are typed bool, int or string; a key never written
 // reads as the default given (false, 0 or "" unless the caller says otherwise). Sets are visible to
-// reads at once; flush() makes every set since the last flush durable in one transaction.
+// reads at once; flush() makes every set since the last flush durable in one transaction. Within a
+// frame (between beginFrame() and endFrame()) flushes only ask for that transaction, and the frame's
+// end runs it once, so a frame costs at most one commit however many flushes it makes.
+//
+// Durability: a value flushed is in the store's log by the end of the frame that flushed it (at once
+// outside a frame), so it survives the process being killed at any moment after that. The log is not
+// synced to the disk on every commit: a crash of the whole system or a power cut may lose the last
+// commits before the next checkpoint, but never the store's integrity.
 //
 // Reading a key with another type than it was stored with converts it: bools read as 0/1 and
 // "true"/"false", ints as their decimal text, and text with a leading decimal number as that number
@@ -71,9 +78,13 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
-    // Writes every pending set and delete in one transaction. When the transaction fails it is rolled
-    // back, logged, and the pending changes are kept for the next flush.
+    // Writes every pending set and delete in one transaction; within a frame, at the frame's end.
+    // When the transaction fails it is rolled back, logged, and the pending changes are kept for the
+    // next flush.
     void flush();
+    // A frame's start and end (the director's main loop): the end commits what the frame flushed.
+    void beginFrame();
+    void endFrame();
     // Replaces the observer of flushes (none: empty). A process that must show what survives a
     // crash reports the stages, since a flush that failed leaves Writing without Durable.
     void setFlushObserver(FlushObserver observer);

@@ -607,5 +607,86 @@ TEST_F(SettingsStoreTest, TheFlushObserverHearsEachFlushBeforeAndAfterItsTransac
                      }));
 }
 
+// Counts the transactions a store commits.
+void countCommits(SettingsStore& store, int& commits) {
+    store.setFlushObserver([&commits](SettingsStore::FlushStage stage, const SettingsStore::Changes&) {
+        commits += stage == SettingsStore::FlushStage::Durable ? 1 : 0;
+    });
+}
+
+TEST_F(SettingsStoreTest, AFrameCommitsOnceAtItsEndHoweverManyFlushesItMakes) {
+    const std::string path = file("store.db");
+    for (const int flushes : {0, 1, 2, 9}) {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        int commits = 0;
+        countCommits(store, commits);
+        store.beginFrame();
+        for (int i = 0; i < flushes; ++i) {
+            store.setIntegerForKey("Flushes" + std::to_string(flushes), i + 1);
+            store.flush();
+        }
+        EXPECT_EQ(commits, 0) << flushes << " flushes: committed before the frame ended";
+        store.endFrame();
+        EXPECT_EQ(commits, flushes > 0 ? 1 : 0) << flushes << " flushes";
+        // Ending a frame that was never begun commits nothing.
+        store.setIntegerForKey("Unflushed", 1);
+        store.endFrame();
+        EXPECT_EQ(commits, flushes > 0 ? 1 : 0) << flushes << " flushes";
+        store.deleteValueForKey("Unflushed");
+        store.setFlushObserver(nullptr);
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getIntegerForKey("Flushes1"), 1);
+    EXPECT_EQ(reopened.getIntegerForKey("Flushes9"), 9);
+    EXPECT_FALSE(reopened.hasKey("Flushes0"));
+    EXPECT_FALSE(reopened.hasKey("Unflushed"));
+}
+
+TEST_F(SettingsStoreTest, AFlushOutsideAFrameCommitsAtOnceAndClosingCommitsWhatAFrameFlushed) {
+    const std::string path = file("store.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        int commits = 0;
+        countCommits(store, commits);
+        store.setStringForKey("Cash", "600");
+        store.flush();
+        EXPECT_EQ(commits, 1);
+        store.beginFrame();
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        store.setFlushObserver(nullptr);
+        store.close();
+    }
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getStringForKey("Cash"), "700");
+}
+
+TEST_F(SettingsStoreTest, AValueFlushedInAFrameSurvivesAKillRightAfterThatFrame) {
+    const std::string path = file("store.db");
+    runAndKill([&](SettingsStore& store) {
+        store.open(path);
+        store.beginFrame();
+        store.setStringForKey("Cash", "1234");
+        store.flush();
+        store.setIntegerForKey("OpenTileNumber", 5);
+        store.flush();
+        store.endFrame();
+        // Killed inside the next frame: what it flushed is not promised yet.
+        store.beginFrame();
+        store.setStringForKey("Cash", "999999");
+        store.flush();
+        return store.getStringForKey("Cash") == "999999";
+    });
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("Cash"), "1234");
+    EXPECT_EQ(store.getIntegerForKey("OpenTileNumber"), 5);
+}
+
 }  // namespace
 }  // namespace qm

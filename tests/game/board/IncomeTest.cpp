@@ -2,9 +2,11 @@
 
 #include <map>
 #include <string>
+#include <variant>
 
 #include "engine/draw/Label.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/player/GameUserData.h"
@@ -78,6 +80,36 @@ TEST_F(IncomeTest, EachPetPaysTenTimesItsCoinValueEveryFiveSecondsWithOneSoundPe
     EXPECT_EQ(cash(), twice);
     EXPECT_EQ(effects("sound/money"), 2);
     EXPECT_EQ(store().getStringForKey("Cash"), twice);
+}
+
+// Each payout flushes the coins and the save time; pets paying in the same frame still cost the
+// store one commit, which holds the coins as they stand at the frame's end.
+TEST_F(IncomeTest, PetsPayingInTheSameFrameShareOneCommit) {
+    // Distinct pets, so none merges on its own.
+    const int cells[][3] = {{0, 0, 2}, {1, 0, 3}, {2, 0, 4}, {0, 1, 5}, {1, 1, 6}};
+    std::string paid = "0";
+    for (const auto& at : cells) {
+        placeEarning(cell(at[0], at[1]), at[2]);
+        paid = GameMath::fnTextNumberCalculator(paid, times(pet(at[2])->coinValue, "10"), CALC_ADD);
+    }
+    harness.step(19, kDt);
+    int commits = 0;
+    std::string committedCash;
+    store().setFlushObserver(
+        [&](qm::SettingsStore::FlushStage stage, const qm::SettingsStore::Changes& changes) {
+            if (stage != qm::SettingsStore::FlushStage::Durable) {
+                return;
+            }
+            ++commits;
+            if (const auto it = changes.find("Cash"); it != changes.end() && it->second) {
+                committedCash = std::get<std::string>(*it->second);
+            }
+        });
+    harness.step(1, kDt);
+    store().setFlushObserver(nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(committedCash, paid);
+    EXPECT_EQ(cash(), committedCash);
 }
 
 TEST_F(IncomeTest, PayoutReplacesThePopupWithTheDoubledAmountAndReusesItAfterwards) {
