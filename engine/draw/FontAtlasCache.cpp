@@ -22,4 +22,16 @@ FontAtlas* FontAtlasCache::getFontAtlas(const std::string& fontFile, float pixel
     return atlases_.emplace(key, std::move(atlas)).first->second.get();
 }
 
+BMFont* FontAtlasCache::getBMFont(const std::string& fntFile) {
+    const std::string fullPath = FileUtils::shared().fullPathForFilename(fntFile);
+    if (auto found = bitmapFonts_.find(fullPath); found != bitmapFonts_.end()) {
+        return found->second.get();
+    }
+    RefPtr<BMFont> font = BMFont::create(fntFile);
+    if (!font) {
+        return nullptr;
+    }
+    return bitmapFonts_.emplace(fullPath, std::move(font)).first->second.get();
+}
+
 }  // namespace qm

@@ -88,7 +88,7 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 
 RefPtr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text,
                                       TextHAlignment hAlignment, float maxLineWidth, Vec2 imageOffset) {
-    RefPtr<BMFont> font = BMFont::create(fntFile);
+    RefPtr<BMFont> font(FontAtlasCache::shared().getBMFont(fntFile));
     if (!font) {
         log("Label: no bitmap font %s", fntFile.c_str());
         return nullptr;

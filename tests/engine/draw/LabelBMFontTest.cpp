@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/draw/BMFont.h"
+#include "engine/draw/FontAtlasCache.h"
 #include "engine/draw/Label.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,7 +38,9 @@ protected:
         ASSERT_NE(stbi_write_png((folder_.path() + "/test_0.png").c_str(), 64, 64, 4, pixels.data(), 64 * 4),
                   0);
         fnt_ = write("test.fnt", kFnt);
+        FontAtlasCache::shared().purge();
     }
+    void TearDown() override { FontAtlasCache::shared().purge(); }
 
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = folder_.path() + "/" + name;
@@ -147,6 +150,33 @@ TEST_F(LabelBMFontTest, FilesWithoutPagesOrCharsGiveNoFont) {
     Log::clearHistory();
     EXPECT_FALSE(Label::createWithBMFont(folder_.path() + "/absent.fnt", "A"));
     EXPECT_TRUE(Log::contains("absent.fnt"));
+}
+
+// Labels share the font parsed on first use: a change of the file is seen only after a purge, and a
+// file that failed is read again on the next use.
+TEST_F(LabelBMFontTest, LabelsShareTheFontParsedOnFirstUse) {
+    auto first = Label::createWithBMFont(fnt_, "A");
+    ASSERT_TRUE(first);
+    BMFont* font = FontAtlasCache::shared().getBMFont(fnt_);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(FontAtlasCache::shared().getBMFont(fnt_), font);
+    EXPECT_EQ(FontAtlasCache::shared().bitmapFontCount(), 1u);
+
+    std::string wider = kFnt;
+    wider.replace(wider.find("xadvance=12"), 11, "xadvance=30");
+    write("test.fnt", wider);
+    auto second = Label::createWithBMFont(fnt_, "A");
+    ASSERT_TRUE(second);
+    EXPECT_FLOAT_EQ(second->getContentSize().width, first->getContentSize().width);
+    FontAtlasCache::shared().purge();
+    auto reread = Label::createWithBMFont(fnt_, "A");
+    ASSERT_TRUE(reread);
+    EXPECT_GT(reread->getContentSize().width, first->getContentSize().width);
+
+    const std::string later = write("later.fnt", "");
+    EXPECT_FALSE(Label::createWithBMFont(later, "A"));
+    write("later.fnt", kFnt);
+    EXPECT_TRUE(Label::createWithBMFont(later, "A"));
 }
 
 }  // namespace
