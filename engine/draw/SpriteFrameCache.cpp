@@ -78,7 +78,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return false;
     }
     const std::filesystem::path folder = std::filesystem::path(plist).parent_path();
-    return addSpriteFramesWithFile(plist, (folder / textureName).string());
+    return addFrames(plist, *root, (folder / textureName).string());
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& texturePath) {
@@ -86,7 +86,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         return true;
     }
     const auto root = PropertyList::parseFile(plist);
-    const PropertyList* frames = root ? root->find("frames") : nullptr;
+    if (!root) {
+        log("SpriteFrameCache: cannot read %s", plist.c_str());
+        return false;
+    }
+    return addFrames(plist, *root, texturePath);
+}
+
+bool SpriteFrameCache::addFrames(const std::string& plist, const PropertyList& root,
+                                 const std::string& texturePath) {
+    const PropertyList* frames = root.find("frames");
     if (frames == nullptr || !frames->isDict()) {
         log("SpriteFrameCache: cannot read %s", plist.c_str());
         return false;

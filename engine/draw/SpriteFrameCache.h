@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/draw/PropertyList.h"
 #include "engine/draw/SpriteFrame.h"
 
 namespace qm {
@@ -34,6 +35,9 @@ public:
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
+    // The frames of a parsed plist over the texture at texturePath.
+    bool addFrames(const std::string& plist, const PropertyList& root, const std::string& texturePath);
+
     struct Entry {
         RefPtr<SpriteFrame> frame;
         std::string plist;  // "" for frames added one by one

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace qm {
@@ -39,8 +38,15 @@ std::optional<std::vector<std::uint8_t>> FileUtils::getDataFromFile(const std::s
     if (!in) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    // One read of the whole file: its size first, then the bytes in a single call.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(full, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
         return std::nullopt;
     }
     return bytes;
