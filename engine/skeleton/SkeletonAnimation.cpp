@@ -99,8 +99,11 @@ void SkeletonAnimation::update(float dt) {
     pose();
 }
 
-void SkeletonAnimation::pose() {
-    state_.apply(skeleton_);
+void SkeletonAnimation::posed() const {
+    if (poseStale_) {
+        state_.apply(skeleton_);
+        poseStale_ = false;
+    }
 }
 
 std::optional<AffineTransform> SkeletonAnimation::getBoneWorldTransform(const std::string& bone) const {
@@ -108,15 +111,18 @@ std::optional<AffineTransform> SkeletonAnimation::getBoneWorldTransform(const st
     if (index < 0) {
         return std::nullopt;
     }
+    posed();
     return getNodeToWorldTransform() * skeleton_.getBones()[static_cast<std::size_t>(index)].world;
 }
 
 Rect SkeletonAnimation::getBoundingBox() const {
+    posed();
     const Rect bounds = skeleton_.getBounds();
     return getNodeToParentTransform().applyToRect(bounds);
 }
 
 std::vector<SkeletonQuad> SkeletonAnimation::getQuads(const AffineTransform& transform) const {
+    posed();
     const SkeletonData& data = *skeleton_.getData();
     std::vector<SkeletonQuad> quads;
     quads.reserve(data.slots.size());

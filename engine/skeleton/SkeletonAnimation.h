@@ -27,7 +27,9 @@ struct SkeletonQuad {
 // A node that poses and plays a skeleton. The skeleton's origin is the node's origin: the content
 // size stays zero, so the anchor point does not move it. The node advances its animations every
 // frame through the scheduler (key "SkeletonAnimation::update"), from creation on and again after
-// it re-enters a scene following a cleanup.
+// it re-enters a scene following a cleanup. The skeleton is posed from the animations' current time
+// only when something looks at the pose (drawing, bounds, bones, the skeleton itself), so a node
+// that is not drawn costs only the advance of its tracks.
 class SkeletonAnimation : public Node {
 public:
     // None for null data. The node holds a reference to the data in either case, so shared data
@@ -40,9 +42,20 @@ public:
 
     SkeletonData* getSkeletonData() const { return skeleton_.getData(); }
     bool ownsSkeletonData() const { return ownsData_; }
-    Skeleton& getSkeleton() { return skeleton_; }
-    const Skeleton& getSkeleton() const { return skeleton_; }
-    AnimationState& getState() { return state_; }
+    // Posed as of now.
+    Skeleton& getSkeleton() {
+        posed();
+        return skeleton_;
+    }
+    const Skeleton& getSkeleton() const {
+        posed();
+        return skeleton_;
+    }
+    // The tracks may be changed through it, so the pose is taken again on the next look.
+    AnimationState& getState() {
+        poseStale_ = true;
+        return state_;
+    }
 
     // Replaces the mix durations; state data made for another skeleton is refused (false, log
     // line). The tracks start empty again.
@@ -57,7 +70,7 @@ public:
     void clearTrack(int track);
     const SkeletonClip* findAnimation(const std::string& name) const;
 
-    // Advances the tracks by dt times the time scale and poses the skeleton.
+    // Advances the tracks by dt times the time scale; the pose follows on the next look.
     virtual void update(float dt);
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
@@ -79,9 +92,13 @@ protected:
 
 private:
     void scheduleTicks();
-    void pose();
+    // The tracks changed: the pose is taken again when next looked at.
+    void pose() { poseStale_ = true; }
+    // Applies the tracks to the skeleton when they changed since it was last posed.
+    void posed() const;
 
-    Skeleton skeleton_;
+    mutable Skeleton skeleton_;
+    mutable bool poseStale_ = true;
     AnimationState state_;
     bool ownsData_;
     float timeScale_ = 1.0f;

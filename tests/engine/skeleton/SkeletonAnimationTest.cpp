@@ -108,6 +108,29 @@ TEST_F(SkeletonAnimationTest, BoundingBoxAndQuadsFollowThePoseInTheParentSpace) 
     EXPECT_FALSE(node->getBoneWorldTransform("tail").has_value());
 }
 
+// A node nobody looks at is posed only when it is looked at, and then exactly as a node posed
+// every frame; a change made through the state shows at the next look.
+TEST_F(SkeletonAnimationTest, APoseLookedAtLateIsThePoseOfThatMoment) {
+    RefPtr<SkeletonAnimation> unseen = SkeletonAnimation::createWithData(data.get());
+    RefPtr<SkeletonAnimation> watched = SkeletonAnimation::createWithData(data.get());
+    scene->addChild(unseen.get());
+    scene->addChild(watched.get());
+    const Rect setup = watched->getBoundingBox();
+    unseen->setAnimation(0, "once", false);
+    watched->setAnimation(0, "once", false);
+    for (int i = 0; i < 37; ++i) {
+        frames(1);
+        (void)watched->getBoundingBox();
+    }
+    const Rect box = watched->getBoundingBox();
+    EXPECT_NE(box, setup);
+    EXPECT_EQ(unseen->getBoundingBox(), box);
+    EXPECT_NEAR(unseen->getSkeleton().findBone("body")->rotation,
+                watched->getSkeleton().findBone("body")->rotation, kEps);
+    unseen->getState().clearTracks();
+    EXPECT_EQ(unseen->getBoundingBox(), setup);
+}
+
 TEST_F(SkeletonAnimationTest, DrawSubmitsOneQuadPerSlotInSlotOrder) {
     RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
     node->setGlobalZOrder(3.0f);
