@@ -26,6 +26,9 @@ struct ActionManager::Impl {
     std::unordered_map<const Node*, Entry> entries;
     std::uint64_t currentUpdate = 0;  // non-zero while an update runs
     std::uint64_t updates = 0;
+    // What an update holds while it steps, kept between updates so their storage is reused.
+    std::vector<RefPtr<Node>> heldTargets;
+    std::vector<RefPtr<Action>> heldActions;
 
     Entry* find(const Node* target) {
         const auto it = entries.find(target);
@@ -183,14 +186,18 @@ void ActionManager::update(float dt) {
     }
     impl_->currentUpdate = ++impl_->updates;
     // Everything is held for the whole update: a step may remove (and so release) any target or
-    // action, its own included.
-    const std::vector<RefPtr<Node>> targets(impl_->order.begin(), impl_->order.end());
+    // action, its own included. The buffers are taken out of the manager while in use.
+    std::vector<RefPtr<Node>> targets = std::move(impl_->heldTargets);
+    std::vector<RefPtr<Action>> actions = std::move(impl_->heldActions);
+    for (Node* target : impl_->order) {
+        targets.emplace_back(target);
+    }
     for (const RefPtr<Node>& target : targets) {
         Impl::Entry* entry = impl_->find(target.get());
         if (entry == nullptr || entry->paused) {
             continue;
         }
-        std::vector<RefPtr<Action>> actions;
+        actions.clear();
         for (const Impl::Running& r : entry->actions) {
             if (r.addedIn != impl_->currentUpdate) {
                 actions.push_back(r.action);
@@ -216,6 +223,11 @@ void ActionManager::update(float dt) {
         }
     }
     impl_->currentUpdate = 0;
+    // Letting go may destroy nodes that call back into the manager; the buffers go back after.
+    actions.clear();
+    targets.clear();
+    impl_->heldActions = std::move(actions);
+    impl_->heldTargets = std::move(targets);
 }
 
 }  // namespace qm
