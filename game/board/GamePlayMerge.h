@@ -125,6 +125,8 @@ public:
     // The taking-part cells grouped by pet number, sorted ascending (forHint: busy and dragged
     // cells count too).
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> fnAutoMergeGroups(bool forHint) const;
+    // The automatic merge's groups, built again only when a cell's part in them changed.
+    const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& fnAutoMergeCurrentGroups();
     // Arms the countdown (1 s) when it is idle and a pair waits.
     void fnAutoMergeArm();
     // One countdown step; true when auto-merge was counting in this tick.
@@ -227,6 +229,10 @@ private:
     std::unique_ptr<TitleRecord> title_;
     qm::Vec2 boardOffset_;
     float autoMergeCountDown_ = 0.0f;
+    // Each cell's part in the automatic merge's groups when they were last built: its pet number,
+    // or 0 when it took no part.
+    std::vector<std::pair<const tagMERGETILEINFO*, int>> autoMergeParts_;
+    std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> autoMergeGroups_;
     float binHighlightScale_ = 1.0f;
     bool hintShown_ = false;
     bool dragResetForPopup_ = false;

@@ -22,19 +22,30 @@ bool hasPair(const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& groups)
                        [](const auto& group) { return group->cells.size() >= 2; });
 }
 
+// The pet number under which the cell is grouped, or 0 when it takes no part (forHint: busy and
+// dragged cells take part too).
+int partOf(const tagMERGETILEINFO& cell, const tagMERGETILEINFO* dragged, bool forHint) {
+    if (cell.pet == nullptr) {
+        return 0;
+    }
+    const int number = cell.fnPetNumber();
+    if (number == GamePlayMerge::kPetInert || number == GamePlayMerge::kPetHighest ||
+        number == GamePlayMerge::kPetGiftBox) {
+        return 0;
+    }
+    if (!forHint && (cell.busy || &cell == dragged)) {
+        return 0;
+    }
+    return number;
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> GamePlayMerge::fnAutoMergeGroups(bool forHint) const {
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> groups;
     for (const auto& cell : tileInfoList_) {
-        if (cell->pet == nullptr) {
-            continue;
-        }
-        const int number = cell->fnPetNumber();
-        if (number == kPetInert || number == kPetHighest || number == kPetGiftBox) {
-            continue;
-        }
-        if (!forHint && (cell->busy || cell.get() == draggedCell_)) {
+        const int number = partOf(*cell, draggedCell_, forHint);
+        if (number == 0) {
             continue;
         }
         auto found = std::find_if(groups.begin(), groups.end(),
@@ -52,22 +63,44 @@ std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> GamePlayMerge::fnAutoMergeG
     return groups;
 }
 
+const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& GamePlayMerge::fnAutoMergeCurrentGroups() {
+    bool changed = autoMergeParts_.size() != tileInfoList_.size();
+    autoMergeParts_.resize(tileInfoList_.size());
+    for (std::size_t i = 0; i < tileInfoList_.size(); ++i) {
+        const std::pair<const tagMERGETILEINFO*, int> part(tileInfoList_[i].get(),
+                                                           partOf(*tileInfoList_[i], draggedCell_, false));
+        if (autoMergeParts_[i] != part) {
+            autoMergeParts_[i] = part;
+            changed = true;
+        }
+    }
+    if (changed) {
+        autoMergeGroups_ = fnAutoMergeGroups(false);
+    }
+    return autoMergeGroups_;
+}
+
 bool GamePlayMerge::fnAutoMergeCheck() {
-    return hasPair(fnAutoMergeGroups(false));
+    return hasPair(fnAutoMergeCurrentGroups());
 }
 
 void GamePlayMerge::fnAutoMergeStart() {
-    const auto groups = fnAutoMergeGroups(false);
-    for (const auto& group : groups) {
+    // The pair is chosen before the merge changes the board (and so the groups).
+    tagMERGETILEINFO* first = nullptr;
+    tagMERGETILEINFO* second = nullptr;
+    for (const auto& group : fnAutoMergeCurrentGroups()) {
         if (group->cells.size() < 2) {
             continue;
         }
         const std::vector<int> order = GameMath::fnRandomNumber(0, static_cast<int>(group->cells.size()) - 1);
         if (order.size() >= 2) {
-            fnAutoMerge(group->cells[static_cast<std::size_t>(order[0])],
-                        group->cells[static_cast<std::size_t>(order[1])]);
+            first = group->cells[static_cast<std::size_t>(order[0])];
+            second = group->cells[static_cast<std::size_t>(order[1])];
         }
         break;
+    }
+    if (first != nullptr) {
+        fnAutoMerge(first, second);
     }
     fnFullSlotCheck();
 }

@@ -122,6 +122,40 @@ TEST_F(AutoMergeTest, OnlyFreeOrdinaryPetsTakePart) {
     }
 }
 
+// The groups are kept between ticks while the board stays as it was; any change made to a cell
+// straight away, without a save, is seen by the next check and the next merge.
+TEST_F(AutoMergeTest, AChangeOfAnyCellIsSeenByTheNextCheckAndMerge) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::vector<tagMERGETILEINFO*>& cells);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a pet of the pair changes its number", [](const auto& cells) { cells[2]->pet = pet(5); }, false},
+        {"a pet of the pair gets busy", [](const auto& cells) { cells[0]->busy = true; }, false},
+        {"a pet of the pair is cleared", [](const auto& cells) { cells[2]->fnPetClear(); }, false},
+        {"the pair moves onto other cells",
+         [](const auto& cells) {
+             cells[0]->fnPetClear();
+             cells[2]->fnPetClear();
+             place(cells[3], 7);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBoard({4, 7, 4});
+        ASSERT_TRUE(board().fnAutoMergeCheck());
+        c.change(openCells());
+        EXPECT_EQ(board().fnAutoMergeCheck(), c.expected);
+    }
+    // The merge takes the cells the pair stands on now.
+    board().fnAutoMergeStart();
+    const std::vector<int> after = pets();
+    EXPECT_EQ(std::count(after.begin(), after.end(), 8), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 7), 0);
+}
+
 TEST_F(AutoMergeTest, DraggedPetIsLeftOutUntilTheDrop) {
     setBoard({4, 9, 4});
     tagMERGETILEINFO* held = openCells()[0];
