@@ -1,9 +1,12 @@
 #include "game/toolkit/GameMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -116,15 +119,19 @@ std::string subtract(std::string_view a, std::string_view b) {
 constexpr std::uint64_t kLimbBase = 1000000000;
 constexpr std::size_t kLimbDigits = 9;
 
+// Room on the stack for the limbs of the factors and the product of coin-sized numbers (a few
+// hundred digits); longer ones spill onto the heap.
+constexpr std::size_t kLimbArenaBytes = 512;
+
 // A factor of a product: its digits (a '.' is not one) in base 10^9 limbs, least significant first.
 struct Factor {
-    std::vector<std::uint32_t> limbs;
+    std::pmr::vector<std::uint32_t> limbs;
     std::size_t digits = 0;
 };
 
 // Every '.' adds its position from the right to fraction.
-Factor readFactor(std::string_view s, std::size_t& fraction) {
-    Factor f;
+Factor readFactor(std::string_view s, std::size_t& fraction, std::pmr::memory_resource* memory) {
+    Factor f{std::pmr::vector<std::uint32_t>(memory), 0};
     f.limbs.reserve(s.size() / kLimbDigits + 1);
     std::uint32_t limb = 0;
     std::uint32_t scale = 1;
@@ -153,13 +160,15 @@ Factor readFactor(std::string_view s, std::size_t& fraction) {
 // it is not longer than the product as the digit-by-digit method lays it out; a malformed factor
 // with more fraction positions than that keeps its whole product.
 std::string multiply(std::string_view a, std::string_view b) {
+    std::array<std::byte, kLimbArenaBytes> arena;
+    std::pmr::monotonic_buffer_resource memory(arena.data(), arena.size());
     std::size_t fraction = 0;
-    const Factor fa = readFactor(a, fraction);
-    const Factor fb = readFactor(b, fraction);
+    const Factor fa = readFactor(a, fraction, &memory);
+    const Factor fb = readFactor(b, fraction, &memory);
     if (fb.digits == 0) {
         return "0";
     }
-    std::vector<std::uint32_t> product(fa.limbs.size() + fb.limbs.size(), 0);
+    std::pmr::vector<std::uint32_t> product(fa.limbs.size() + fb.limbs.size(), 0, &memory);
     for (std::size_t i = 0; i < fa.limbs.size(); ++i) {
         const std::uint64_t x = fa.limbs[i];
         if (x == 0) {
@@ -272,12 +281,12 @@ void GameMath::destroyShareGameMath() {
     instance().reset();
 }
 
-std::string GameMath::fnTextNumberCalculator(std::string A, std::string B, eTEXT_CALCULATOR op) {
+std::string GameMath::fnTextNumberCalculator(std::string_view A, std::string_view B, eTEXT_CALCULATOR op) {
     if (A.empty()) {
         return "0";
     }
     if (B.empty()) {
-        return A;
+        return std::string(A);
     }
     switch (op) {
         case CALC_ADD:
@@ -292,7 +301,7 @@ std::string GameMath::fnTextNumberCalculator(std::string A, std::string B, eTEXT
     }
 }
 
-int GameMath::fnTextNumberNegativeCheck(std::string A, std::string B) {
+int GameMath::fnTextNumberNegativeCheck(std::string_view A, std::string_view B) {
     return compare(A, B);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -31,11 +32,12 @@ public:
 
     // A empty gives "0"; B empty gives A. Multiplication accepts a decimal point in either operand
     // and truncates; division truncates and gives "0" for a zero divisor; subtraction leaves A
-    // unchanged when B is larger. Any op outside 0..3 subtracts.
-    static std::string fnTextNumberCalculator(std::string A, std::string B, eTEXT_CALCULATOR op);
+    // unchanged when B is larger. Any op outside 0..3 subtracts. Operands are read in place, and
+    // coin-sized numbers need no memory beyond the result's own.
+    static std::string fnTextNumberCalculator(std::string_view A, std::string_view B, eTEXT_CALCULATOR op);
     // 1 when A > B, 2 when A < B, 3 when equal; an empty operand reads as "0". Lengths decide first,
     // so operands with leading zeros compare by length.
-    static int fnTextNumberNegativeCheck(std::string A, std::string B);
+    static int fnTextNumberNegativeCheck(std::string_view A, std::string_view B);
 
     // pos in a frame of size frame, mapped proportionally into area; on the design frame the visible
     // origin is added.
