@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <memory_resource>
 #include <random>
@@ -118,42 +119,55 @@ std::string subtract(std::string_view a, std::string_view b) {
 
 constexpr std::uint64_t kLimbBase = 1000000000;
 constexpr std::size_t kLimbDigits = 9;
-
 // Room on the stack for the limbs of the factors and the product of coin-sized numbers (a few
 // hundred digits); longer ones spill onto the heap.
 constexpr std::size_t kLimbArenaBytes = 512;
+// Limb products (each below 10^18) that a 64-bit column sum takes with its carry.
+constexpr std::size_t kFoldTerms = 16;
+
+using Limbs = std::pmr::vector<std::uint32_t>;
 
 // A factor of a product: its digits (a '.' is not one) in base 10^9 limbs, least significant first.
 struct Factor {
-    std::pmr::vector<std::uint32_t> limbs;
+    Limbs limbs;
     std::size_t digits = 0;
 };
 
 // Every '.' adds its position from the right to fraction.
 Factor readFactor(std::string_view s, std::size_t& fraction, std::pmr::memory_resource* memory) {
-    Factor f{std::pmr::vector<std::uint32_t>(memory), 0};
-    f.limbs.reserve(s.size() / kLimbDigits + 1);
-    std::uint32_t limb = 0;
-    std::uint32_t scale = 1;
-    for (std::size_t j = 0; j < s.size(); ++j) {
-        const char c = s[s.size() - 1 - j];
-        if (c == '.') {
-            fraction += j;
-            continue;
+    std::pmr::string withoutPoints(memory);
+    if (s.find('.') != std::string_view::npos) {
+        withoutPoints.reserve(s.size());
+        for (std::size_t j = 0; j < s.size(); ++j) {
+            const char c = s[s.size() - 1 - j];
+            if (c == '.') {
+                fraction += j;
+            }
         }
-        limb += static_cast<std::uint32_t>(digitOf(c)) * scale;
-        ++f.digits;
-        scale *= 10;
-        if (scale == kLimbBase) {
-            f.limbs.push_back(limb);
-            limb = 0;
-            scale = 1;
-        }
+        std::copy_if(s.begin(), s.end(), std::back_inserter(withoutPoints), [](char c) { return c != '.'; });
+        s = withoutPoints;
     }
-    if (scale != 1) {
+    Factor f{Limbs(memory), s.size()};
+    f.limbs.reserve(s.size() / kLimbDigits + 1);
+    for (std::size_t end = s.size(); end > 0;) {
+        const std::size_t begin = end > kLimbDigits ? end - kLimbDigits : 0;
+        std::uint32_t limb = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            limb = limb * 10 + static_cast<std::uint32_t>(digitOf(s[i]));
+        }
         f.limbs.push_back(limb);
+        end = begin;
     }
     return f;
+}
+
+std::size_t decimalDigitsOf(std::uint32_t limb) {
+    std::size_t n = 1;
+    while (limb >= 10) {
+        limb /= 10;
+        ++n;
+    }
+    return n;
 }
 
 // Column product, truncated by the fraction digits of both factors. The fraction is cut only when
@@ -165,35 +179,35 @@ std::string multiply(std::string_view a, std::string_view b) {
     std::size_t fraction = 0;
     const Factor fa = readFactor(a, fraction, &memory);
     const Factor fb = readFactor(b, fraction, &memory);
-    if (fb.digits == 0) {
+    if (fb.digits == 0 || fa.digits == 0) {
         return "0";
     }
-    std::pmr::vector<std::uint32_t> product(fa.limbs.size() + fb.limbs.size(), 0, &memory);
-    for (std::size_t i = 0; i < fa.limbs.size(); ++i) {
-        const std::uint64_t x = fa.limbs[i];
-        if (x == 0) {
-            continue;
+    // Column by column: the limb products of a column are summed in 64 bits and carried once,
+    // folding the sum every kFoldTerms products so it cannot overflow.
+    Limbs product(fa.limbs.size() + fb.limbs.size(), 0, &memory);
+    std::uint64_t carry = 0;
+    for (std::size_t k = 0; k + 1 < product.size(); ++k) {
+        std::uint64_t sum = carry;
+        std::uint64_t spill = 0;
+        const std::size_t first = k + 1 > fb.limbs.size() ? k + 1 - fb.limbs.size() : 0;
+        const std::size_t last = std::min(k, fa.limbs.size() - 1);
+        for (std::size_t i = first, terms = 0; i <= last; ++i) {
+            sum += static_cast<std::uint64_t>(fa.limbs[i]) * fb.limbs[k - i];
+            if (++terms == kFoldTerms) {
+                spill += sum / kLimbBase;
+                sum %= kLimbBase;
+                terms = 0;
+            }
         }
-        std::uint64_t carry = 0;
-        for (std::size_t j = 0; j < fb.limbs.size(); ++j) {
-            const std::uint64_t t = product[i + j] + x * fb.limbs[j] + carry;
-            product[i + j] = static_cast<std::uint32_t>(t % kLimbBase);
-            carry = t / kLimbBase;
-        }
-        product[i + fb.limbs.size()] = static_cast<std::uint32_t>(carry);
+        product[k] = static_cast<std::uint32_t>(sum % kLimbBase);
+        carry = sum / kLimbBase + spill;
     }
-
-    // Every limb as nine digits, most significant first.
-    std::string digits(product.size() * kLimbDigits, '0');
-    std::size_t pos = digits.size();
-    for (std::uint32_t limb : product) {
-        for (std::size_t k = 0; k < kLimbDigits; ++k) {
-            digits[--pos] = digitChar(limb % 10);
-            limb /= 10;
-        }
+    product.back() = static_cast<std::uint32_t>(carry);
+    std::size_t top = product.size();
+    while (top > 0 && product[top - 1] == 0) {
+        --top;
     }
-    const std::size_t first = digits.find_first_not_of('0');
-    const std::size_t used = first == std::string::npos ? 0 : digits.size() - first;
+    const std::size_t used = top == 0 ? 0 : decimalDigitsOf(product[top - 1]) + (top - 1) * kLimbDigits;
 
     // The digit-by-digit sum spans at least one column fewer than the factors have digits (a top
     // partial product that carries makes the product itself that long).
@@ -203,8 +217,18 @@ std::string multiply(std::string_view a, std::string_view b) {
     if (used <= dropped) {
         return "0";
     }
-    digits.resize(digits.size() - dropped);
-    digits.erase(0, first);
+    // The significant digits, most significant first, then the fraction cut off.
+    std::string digits(used, '0');
+    std::size_t pos = used;
+    for (std::size_t i = 0; i < top; ++i) {
+        std::uint32_t limb = product[i];
+        const std::size_t count = i + 1 < top ? kLimbDigits : decimalDigitsOf(limb);
+        for (std::size_t k = 0; k < count; ++k) {
+            digits[--pos] = digitChar(limb % 10);
+            limb /= 10;
+        }
+    }
+    digits.resize(used - dropped);
     return digits;
 }
 

@@ -111,6 +111,19 @@ TEST_F(GameMathOracleTest, IntegerProductsAgreeWithGmp) {
     }
 }
 
+// Long factors of nines put the largest sums into every column, on both sides of the point where
+// a column holds more limb products than a 64-bit sum takes at once (16 limbs of nine digits).
+TEST_F(GameMathOracleTest, LongProductsOfNinesAgreeWithGmp) {
+    for (const int digits : {143, 144, 145, 153, 154, 300, 500}) {
+        const std::string nines(static_cast<std::size_t>(digits), '9');
+        for (const std::string& other : {nines, operands_.integer(digits), std::string(40, '9')}) {
+            Big product;
+            mpz_mul(product.get(), Big(nines).get(), Big(other).get());
+            ASSERT_EQ(calc(nines, other, CALC_MULTIPLY), product.str()) << digits << " digits x " << other;
+        }
+    }
+}
+
 TEST_F(GameMathOracleTest, DecimalProductsAreTruncatedExactly) {
     auto withoutPoint = [](std::string s) {
         std::erase(s, '.');
