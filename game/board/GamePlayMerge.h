@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -229,9 +230,9 @@ private:
     std::unique_ptr<TitleRecord> title_;
     qm::Vec2 boardOffset_;
     float autoMergeCountDown_ = 0.0f;
-    // Each cell's part in the automatic merge's groups when they were last built: its pet number,
-    // or 0 when it took no part.
-    std::vector<std::pair<const tagMERGETILEINFO*, int>> autoMergeParts_;
+    // What the automatic merge's groups were last built from: each cell, its pet row and whether it
+    // was held (busy or dragged).
+    std::vector<std::tuple<const tagMERGETILEINFO*, const tagPETDATA*, bool>> autoMergeParts_;
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> autoMergeGroups_;
     float binHighlightScale_ = 1.0f;
     bool hintShown_ = false;

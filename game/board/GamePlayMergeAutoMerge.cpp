@@ -67,8 +67,9 @@ const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& GamePlayMerge::fnAut
     bool changed = autoMergeParts_.size() != tileInfoList_.size();
     autoMergeParts_.resize(tileInfoList_.size());
     for (std::size_t i = 0; i < tileInfoList_.size(); ++i) {
-        const std::pair<const tagMERGETILEINFO*, int> part(tileInfoList_[i].get(),
-                                                           partOf(*tileInfoList_[i], draggedCell_, false));
+        const tagMERGETILEINFO* cell = tileInfoList_[i].get();
+        const std::tuple<const tagMERGETILEINFO*, const tagPETDATA*, bool> part(
+            cell, cell->pet, cell->busy || cell == draggedCell_);
         if (autoMergeParts_[i] != part) {
             autoMergeParts_[i] = part;
             changed = true;
