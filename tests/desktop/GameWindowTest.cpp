@@ -157,8 +157,8 @@ TEST_F(GameWindowTest, FullBoardLooksAsItsReference) {
     ASSERT_TRUE(loadPng(folder_.path() + "/full.png", picture)) << out_ << err_;
     ASSERT_EQ(picture.width, reference.width);
     ASSERT_EQ(picture.height, reference.height);
-    EXPECT_LT(picture.differingShare(reference, 24), 0.002);
-    EXPECT_LT(picture.meanDifference(reference), 0.5);
+    EXPECT_LT(picture.differingShare(reference, 8), 0.001);
+    EXPECT_LT(picture.meanDifference(reference), 0.25);
 }
 
 TEST(GameWindowNoDisplayTest, SaysWhatIsMissingAndFails) {

@@ -12,9 +12,9 @@ namespace qm::assetgen {
 namespace {
 
 constexpr int kMaxPageSize = 4096;
-// Transparent pixels around each sheet, so that filtering at a picture's edge never reaches the
-// sheet beside it (the sheets keep their own gaps inside).
-constexpr int kSheetGap = 2;
+// Sheets touch: each keeps a transparent border of its own (its pictures lie 1 or 2 pixels from its
+// edges), so filtering at a picture's edge never reaches the sheet beside it.
+constexpr int kSheetGap = 0;
 
 }  // namespace
 
