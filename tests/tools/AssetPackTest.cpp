@@ -41,9 +41,10 @@ std::vector<fs::path> filesBelow(const fs::path& root) {
     return files;
 }
 
-int runGenerator(const fs::path& out) {
-    const std::string command = std::string("\"") + QM_ASSETGEN_PATH + "\" \"" + kRepoAssets.string() +
-                                "\" \"" + out.string() + "\" > /dev/null 2>&1";
+int runGenerator(const fs::path& out, const fs::path& source = kRepoAssets,
+                 const std::string& errors = "/dev/null") {
+    const std::string command = std::string("\"") + QM_ASSETGEN_PATH + "\" \"" + source.string() + "\" \"" +
+                                out.string() + "\" > /dev/null 2>\"" + errors + "\"";
     return std::system(command.c_str());
 }
 
@@ -224,6 +225,32 @@ TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
     std::ofstream(keep) << "mine";
     EXPECT_NE(runGenerator(folder.path()), 0);
     EXPECT_EQ(readFile(keep), "mine");
+}
+
+// A page that names a sheet no recipe writes, or that is too narrow for one, stops the build.
+TEST(AssetGeneratorTest, RefusesPagesItCannotFill) {
+    const struct {
+        const char* pages;
+        const char* message;
+    } cases[] = {
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 2048, "sheets": ["img/ui/none.png"]}]})",
+         "no generated sheet img/ui/none.png"},
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 1023, "sheets": ["img/ui/ui.png"]}]})",
+         "its sheets do not fit 1023 x 4096"},
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 2048, "sheets": ["img/ui/ui.png"]},
+                       {"texture": "img/atlas/q.png", "width": 2048, "sheets": ["img/ui/ui.png"]}]})",
+         "is not a sheet of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        qm::test::TempFolder folder;
+        const fs::path source = fs::path(folder.path()) / "assets";
+        fs::copy(kRepoAssets, source, fs::copy_options::recursive);
+        std::ofstream(source / "recipes" / "pages.json") << c.pages;
+        const std::string errors = folder.path() + "/errors.txt";
+        EXPECT_NE(runGenerator(fs::path(folder.path()) / "pack", source, errors), 0);
+        EXPECT_NE(readFile(errors).find(c.message), std::string::npos) << readFile(errors);
+    }
 }
 
 TEST_F(AssetPackTest, EveryInventoryNameExists) {
