@@ -67,20 +67,36 @@ void BM_BoardFrame(benchmark::State& state) {
             state.SkipWithError(error.c_str());
         } else {
             bool drew = false;
-            // Past the title (3.9375 s and the fade) into play.
+            // Past the title (3.9375 s and the fade) into play. Each warm-up frame is presented, or
+            // the first timed swap would wait for all of them.
             while (runner.getVirtualTime() < 6.0 && runner.step(drew)) {
+                SDL_GL_SwapWindow(runner.getWindow());
             }
             std::uint64_t calls = 0;
             std::uint64_t vertices = 0;
             std::uint64_t frames = 0;
+            qm::BatchBreaks breaks;
+            std::uint64_t uploads = 0;
             for (auto _ : state) {
                 runner.step(drew);
                 // The swap waits for the GPU's work, so the frame is really drawn.
                 SDL_GL_SwapWindow(runner.getWindow());
-                calls += runner.getRenderer()->getGLDrawStats().drawCalls;
-                vertices += runner.getRenderer()->getGLDrawStats().vertices;
+                const qm::GLRenderer& renderer = *runner.getRenderer();
+                calls += renderer.getGLDrawStats().drawCalls;
+                vertices += renderer.getGLDrawStats().vertices;
+                breaks = renderer.getBatchBreaks();
+                uploads += renderer.getTextureUploads();
                 ++frames;
             }
+            state.counters["uploads"] =
+                static_cast<double>(uploads) / static_cast<double>(frames ? frames : 1);
+            // Why the last frame's quads needed more than one call.
+            state.counters["break_texture"] = static_cast<double>(breaks.texture);
+            state.counters["break_blend"] = static_cast<double>(breaks.blend);
+            state.counters["break_program"] = static_cast<double>(breaks.program);
+            state.counters["break_triangles"] = static_cast<double>(breaks.triangles);
+            state.counters["break_custom"] = static_cast<double>(breaks.custom);
+            state.counters["break_stencil"] = static_cast<double>(breaks.stencil);
             state.counters["fps"] =
                 benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
             state.counters["draw_calls"] =
@@ -99,4 +115,10 @@ void BM_BoardFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardFrame)->Args({450, 800})->Args({720, 1280})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The software rasteriser draws on threads of its own: the CPU time is the whole process's.
+BENCHMARK(BM_BoardFrame)
+    ->Args({450, 800})
+    ->Args({720, 1280})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();

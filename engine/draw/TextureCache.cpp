@@ -1,5 +1,9 @@
 #include "engine/draw/TextureCache.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/base/Log.h"
 #include "engine/draw/Image.h"
 #include "engine/storage/FileUtils.h"
@@ -22,6 +26,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (const auto it = textures_.find(path); it != textures_.end()) {
         return it->second.get();
     }
+    // Names linked to one file (sheets on a shared atlas page) share its texture.
+    std::error_code ec;
+    const std::string file = std::filesystem::canonical(path, ec).string();
+    if (const auto it = files_.find(file); !ec && it != files_.end()) {
+        textures_[path] = it->second;
+        return it->second.get();
+    }
     Image image;
     if (!image.initWithImageFile(path)) {
         if (image.getError() != "missing") {
@@ -36,6 +47,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     texture->setPath(path);
     textures_[path] = texture;
+    if (!ec) {
+        files_[file] = texture;
+    }
     return texture.get();
 }
 
@@ -60,19 +74,29 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTexture(Texture2D* texture) {
     std::erase_if(textures_, [texture](const auto& entry) { return entry.second.get() == texture; });
+    std::erase_if(files_, [texture](const auto& entry) { return entry.second.get() == texture; });
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (textures_.erase(key) == 0) {
-        const std::string path = FileUtils::shared().fullPathForFilename(key);
-        if (!path.empty()) {
-            textures_.erase(path);
-        }
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        it = textures_.find(FileUtils::shared().fullPathForFilename(key));
+    }
+    if (it == textures_.end()) {
+        return;
+    }
+    const RefPtr<Texture2D> texture = it->second;
+    textures_.erase(it);
+    // The file's entry goes with the last name that held the texture.
+    if (std::none_of(textures_.begin(), textures_.end(),
+                     [&texture](const auto& entry) { return entry.second.get() == texture.get(); })) {
+        std::erase_if(files_, [&texture](const auto& entry) { return entry.second.get() == texture.get(); });
     }
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    files_.clear();
 }
 
 }  // namespace qm

@@ -8,7 +8,8 @@
 
 namespace qm {
 
-// The shared textures, keyed by full path. A texture stays in the cache until it is removed.
+// The shared textures, keyed by full path. Paths that lead to the same file (through links) share
+// one texture. A texture stays in the cache until it is removed.
 class TextureCache {
 public:
     static TextureCache& shared();
@@ -29,6 +30,8 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    // The same textures by the file's canonical path, links resolved.
+    std::unordered_map<std::string, RefPtr<Texture2D>> files_;
 };
 
 }  // namespace qm

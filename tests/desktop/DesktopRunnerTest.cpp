@@ -131,7 +131,7 @@ TEST_F(DesktopRunnerTest, MinimisingSendsTheApplicationToTheBackground) {
     EXPECT_EQ(application_.foregrounds, 1);
     ASSERT_TRUE(runner_->step(drew));
     EXPECT_TRUE(drew);
-    EXPECT_DOUBLE_EQ(runner_->getVirtualTime(), 2.0 * DesktopRunner::kFrameInterval);
+    EXPECT_DOUBLE_EQ(runner_->getVirtualTime(), 2.0 / DesktopRunner::kFramesPerSecond);
 }
 
 TEST_F(DesktopRunnerTest, ClosingTheWindowEndsTheRun) {

@@ -56,7 +56,8 @@ protected:
         settings.width = kWidth;
         settings.height = kHeight;
         settings.resizable = false;
-        settings.paced = false;
+        settings.paced = time_ != nullptr;
+        settings.time = time_;
         runner_ = std::make_unique<DesktopRunner>(application_, settings);
         std::string error;
         bool noDisplay = false;
@@ -104,6 +105,8 @@ protected:
     }
 
     SceneApplication application_;
+    // Set before SetUp: the frames follow this clock (paced); none, they run as fast as they draw.
+    FramePacer::TimeSource* time_ = nullptr;
     std::unique_ptr<DesktopRunner> runner_;
 };
 

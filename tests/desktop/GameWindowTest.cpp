@@ -47,11 +47,11 @@ protected:
 
     // Runs the game; returns its exit status, with stdout and stderr kept.
     // No sound card is needed: SDL's dummy audio driver stands in.
-    int runGame(const std::string& arguments) {
-        const std::string command =
-            "SDL_AUDIODRIVER=dummy timeout 120 '" QM_GAME_PATH "' --assets '" QM_ASSET_DIR "' --data '" +
-            data_ + "' --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed 7 " +
-            arguments + " >'" + folder_.path() + "/out.txt' 2>'" + folder_.path() + "/err.txt'";
+    int runGame(const std::string& arguments, const std::string& size = "450x800") {
+        const std::string command = "SDL_AUDIODRIVER=dummy timeout 120 '" QM_GAME_PATH
+                                    "' --assets '" QM_ASSET_DIR "' --data '" +
+                                    data_ + "' --size " + size + " --seed 7 " + arguments + " >'" +
+                                    folder_.path() + "/out.txt' 2>'" + folder_.path() + "/err.txt'";
         const int status = std::system(command.c_str());
         out_ = readFile(folder_.path() + "/out.txt");
         err_ = readFile(folder_.path() + "/err.txt");
@@ -64,6 +64,24 @@ protected:
         EXPECT_EQ(picture.width, kWidth);
         EXPECT_EQ(picture.height, kHeight);
         return picture;
+    }
+
+    // A returning player, tutorial done, with that many open tiles holding that board.
+    bool writeProfile(int openTiles, int maximumPet, const std::string& saveData) {
+        std::filesystem::create_directories(data_);
+        SettingsStore store;
+        if (!store.open(data_ + "/settings.sqlite")) {
+            return false;
+        }
+        store.setBoolForKey("UserFirstSetting", true);
+        store.setIntegerForKey("Tutorial", 10000);
+        store.setIntegerForKey("OpenTileNumber", openTiles);
+        store.setIntegerForKey("MaximumPet", maximumPet);
+        store.setStringForKey("Cash", "123456");
+        store.setStringForKey("SaveData", saveData);
+        store.flush();
+        store.close();
+        return true;
     }
 
     std::string shot(double time, const std::string& name) const {
@@ -101,20 +119,8 @@ TEST_F(GameWindowTest, FreshProfileShowsTheTitleOverWater) {
 }
 
 TEST_F(GameWindowTest, PreparedProfileShowsPetsOnTheBoard) {
-    {
-        std::filesystem::create_directories(data_);
-        SettingsStore store;
-        ASSERT_TRUE(store.open(data_ + "/settings.sqlite"));
-        store.setBoolForKey("UserFirstSetting", true);
-        store.setIntegerForKey("Tutorial", 10000);
-        store.setIntegerForKey("OpenTileNumber", 3);
-        store.setIntegerForKey("MaximumPet", 6);
-        store.setStringForKey("Cash", "123456");
-        // Cells are y * 10 + x; the first open tiles are (0..2, 0..1), then 20, 21, 22.
-        store.setStringForKey("SaveData", "0!1!0#1!2!0#2!3!0#10!4!0#11!5!0#12!6!0");
-        store.flush();
-        store.close();
-    }
+    // Cells are y * 10 + x; the first open tiles are (0..2, 0..1), then 20, 21, 22.
+    ASSERT_TRUE(writeProfile(3, 6, "0!1!0#1!2!0#2!3!0#10!4!0#11!5!0#12!6!0"));
     ASSERT_EQ(runGame(shot(6.0, "board.png") + " --quit-at 6.1"), 0) << err_;
     const Picture board = screenshot("board.png");
     if (board.rgba.empty()) {
@@ -132,6 +138,27 @@ TEST_F(GameWindowTest, PreparedProfileShowsPetsOnTheBoard) {
         << "no pet drawn on the first tile";
     // The pet's number label at the tile's lower right corner: dark glyphs on a light badge.
     EXPECT_GT(board.contrast(px(184), py(805), px(224), py(763)), 100) << "no number label drawn";
+}
+
+// The board with every tile open and full, under the HUD, as it looked before its pictures were
+// packed onto shared atlas pages; the reference was saved by the same command. Texture filtering
+// may move an edge pixel by a step, not a picture.
+TEST_F(GameWindowTest, FullBoardLooksAsItsReference) {
+    std::string board;
+    for (int cell = 0; cell < 100; ++cell) {
+        board +=
+            (board.empty() ? "" : "#") + std::to_string(cell) + "!" + std::to_string(cell % 12 + 1) + "!0";
+    }
+    ASSERT_TRUE(writeProfile(1000, 12, board));
+    ASSERT_EQ(runGame(shot(6.0, "full.png") + " --quit-at 6.1", "270x480"), 0) << err_;
+    Picture reference;
+    Picture picture;
+    ASSERT_TRUE(loadPng(QM_SOURCE_DIR "/tests/desktop/reference/full-board.png", reference));
+    ASSERT_TRUE(loadPng(folder_.path() + "/full.png", picture)) << out_ << err_;
+    ASSERT_EQ(picture.width, reference.width);
+    ASSERT_EQ(picture.height, reference.height);
+    EXPECT_LT(picture.differingShare(reference, 8), 0.001);
+    EXPECT_LT(picture.meanDifference(reference), 0.25);
 }
 
 TEST(GameWindowNoDisplayTest, SaysWhatIsMissingAndFails) {

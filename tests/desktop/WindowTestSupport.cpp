@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 namespace qm::test {
@@ -28,6 +29,28 @@ int Picture::contrast(int x0, int y0, int x1, int y1) const {
         }
     }
     return high - low;
+}
+
+double Picture::differingShare(const Picture& other, int tolerance) const {
+    const std::size_t pixels = std::min(rgba.size(), other.rgba.size()) / 4;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels * 4; i += 4) {
+        bool differs = false;
+        for (std::size_t c = 0; c < 4; ++c) {
+            differs = differs || std::abs(int(rgba[i + c]) - int(other.rgba[i + c])) > tolerance;
+        }
+        differing += differs ? 1 : 0;
+    }
+    return pixels == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(pixels);
+}
+
+double Picture::meanDifference(const Picture& other) const {
+    const std::size_t values = std::min(rgba.size(), other.rgba.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < values; ++i) {
+        sum += std::abs(int(rgba[i]) - int(other.rgba[i]));
+    }
+    return values == 0 ? 255.0 : sum / static_cast<double>(values);
 }
 
 bool loadPng(const std::string& path, Picture& out) {

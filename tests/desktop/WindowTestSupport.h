@@ -47,6 +47,11 @@ struct Picture {
     }
     // Distinct colours in the whole picture (quantised to 5 bits a channel).
     std::size_t colourCount() const;
+    // Share of the pixels where some channel differs from the same-sized `other` by more than
+    // `tolerance`.
+    double differingShare(const Picture& other, int tolerance) const;
+    // Mean absolute difference per channel from the same-sized `other`.
+    double meanDifference(const Picture& other) const;
     // Largest difference in luminance (0-255) between two pixels of the region.
     int contrast(int x0, int y0, int x1, int y1) const;
 };

@@ -41,9 +41,10 @@ std::vector<fs::path> filesBelow(const fs::path& root) {
     return files;
 }
 
-int runGenerator(const fs::path& out) {
-    const std::string command = std::string("\"") + QM_ASSETGEN_PATH + "\" \"" + kRepoAssets.string() +
-                                "\" \"" + out.string() + "\" > /dev/null 2>&1";
+int runGenerator(const fs::path& out, const fs::path& source = kRepoAssets,
+                 const std::string& errors = "/dev/null") {
+    const std::string command = std::string("\"") + QM_ASSETGEN_PATH + "\" \"" + source.string() + "\" \"" +
+                                out.string() + "\" > /dev/null 2>\"" + errors + "\"";
     return std::system(command.c_str());
 }
 
@@ -226,6 +227,32 @@ TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
     EXPECT_EQ(readFile(keep), "mine");
 }
 
+// A page that names a sheet no recipe writes, or that is too narrow for one, stops the build.
+TEST(AssetGeneratorTest, RefusesPagesItCannotFill) {
+    const struct {
+        const char* pages;
+        const char* message;
+    } cases[] = {
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 2048, "sheets": ["img/ui/none.png"]}]})",
+         "no generated sheet img/ui/none.png"},
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 1023, "sheets": ["img/ui/ui.png"]}]})",
+         "its sheets do not fit 1023 x 4096"},
+        {R"({"pages": [{"texture": "img/atlas/p.png", "width": 2048, "sheets": ["img/ui/ui.png"]},
+                       {"texture": "img/atlas/q.png", "width": 2048, "sheets": ["img/ui/ui.png"]}]})",
+         "is not a sheet of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        qm::test::TempFolder folder;
+        const fs::path source = fs::path(folder.path()) / "assets";
+        fs::copy(kRepoAssets, source, fs::copy_options::recursive);
+        std::ofstream(source / "recipes" / "pages.json") << c.pages;
+        const std::string errors = folder.path() + "/errors.txt";
+        EXPECT_NE(runGenerator(fs::path(folder.path()) / "pack", source, errors), 0);
+        EXPECT_NE(readFile(errors).find(c.message), std::string::npos) << readFile(errors);
+    }
+}
+
 TEST_F(AssetPackTest, EveryInventoryNameExists) {
     std::ifstream list(kRepoAssets / "recipes" / "inventory.txt");
     ASSERT_TRUE(list.good());
@@ -355,4 +382,95 @@ TEST_F(AssetPackTest, AtlasFramesDoNotOverlap) {
         }
     }
     EXPECT_EQ(atlasesSeen, 10);
+}
+
+namespace {
+
+// Every picture rect of the atlases, bitmap fonts and skeletons of the pack, by the canonical path
+// of the texture it is cut from, with the file that places it.
+struct PlacedRect {
+    std::string owner;
+    std::string name;
+    FrameRect rect;
+};
+
+std::map<fs::path, std::vector<PlacedRect>> rectsByTexture() {
+    std::map<fs::path, std::vector<PlacedRect>> out;
+    for (const fs::path& rel : filesBelow(kPack)) {
+        const fs::path file = kPack / rel;
+        if (rel.extension() == ".plist" && rel.string().rfind("img/effect/", 0) != 0) {
+            for (const auto& [name, rect] : loadAtlas(file).frames) {
+                out[fs::canonical(fs::path(file).replace_extension(".png"))].push_back({rel, name, rect});
+            }
+        } else if (rel.extension() == ".fnt" || rel.extension() == ".atlas") {
+            std::istringstream lines(readFile(file));
+            fs::path page;
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string tag;
+                words >> tag;
+                FrameRect r;
+                std::string name;
+                if (tag == "page" && rel.extension() == ".atlas") {
+                    words >> name;
+                    page = fs::canonical(file.parent_path() / name);
+                } else if (tag == "page") {
+                    page = fs::canonical(fs::path(file).replace_extension(".png"));
+                } else if (tag == "region" && words >> name >> r.x >> r.y >> r.w >> r.h) {
+                    out[page].push_back({rel, name, r});
+                } else if (tag == "char") {
+                    std::map<std::string, int> values;
+                    for (std::string pair; words >> pair;) {
+                        const auto eq = pair.find('=');
+                        values[pair.substr(0, eq)] = std::atoi(pair.c_str() + eq + 1);
+                    }
+                    r = {values["x"], values["y"], values["width"], values["height"]};
+                    out[page].push_back({rel, "char " + std::to_string(values["id"]), r});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// What the board and the HUD draw together comes from one page, on which no file's pictures cover
+// another's.
+TEST(AssetPackPagesTest, SheetsOnASharedPageStayApartAndInside) {
+    const std::map<fs::path, std::vector<PlacedRect>> textures = rectsByTexture();
+    const fs::path board = fs::canonical(kPack / "img/atlas/board.png");
+    ASSERT_EQ(textures.count(board), 1u);
+    std::set<std::string> owners;
+    for (const PlacedRect& p : textures.at(board)) {
+        owners.insert(p.owner);
+    }
+    for (const char* drawnTogether :
+         {"img/game/merge/merge.plist", "img/ui/ui.plist", "fonts/quorlet.fnt", "fonts/quorlet_green.fnt",
+          "img/game/merge/pet/pet_01.atlas", "img/game/merge/pet/pet_30.atlas",
+          "img/game/merge/pet/pet_giftbox.atlas", "img/game/merge/merge_effect.atlas"}) {
+        EXPECT_EQ(owners.count(drawnTogether), 1u) << drawnTogether << " is not on the board's page";
+    }
+    int shared = 0;
+    for (const auto& [texture, rects] : textures) {
+        PngSize size;
+        ASSERT_TRUE(decodePng(texture, size)) << texture;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const FrameRect& p = rects[i].rect;
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= size.width && p.y + p.h <= size.height)
+                << rects[i].owner << ": " << rects[i].name << " outside " << texture;
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (rects[i].owner == rects[j].owner) {
+                    continue;
+                }
+                const FrameRect& q = rects[j].rect;
+                const bool apart =
+                    p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+                EXPECT_TRUE(apart) << rects[i].owner << ": " << rects[i].name << " and " << rects[j].owner
+                                   << ": " << rects[j].name;
+                shared += 1;
+            }
+        }
+    }
+    EXPECT_GT(shared, 0) << "no page is shared";
 }

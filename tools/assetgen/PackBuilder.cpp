@@ -186,12 +186,16 @@ bool PackBuilder::build() {
     if (fs::exists(recipes_ / "files") && !copyTree(recipes_ / "files", options_.out)) {
         return false;
     }
-    if (!loadStyles() || !writeAtlases() || !writeImages() || !writeFonts() || !writeParticles() ||
-        !writeSounds()) {
+    if (!loadStyles() || !loadPages() || !writeAtlases() || !writeImages() || !writeFonts() ||
+        !writeParticles() || !writeSounds()) {
         return false;
     }
-    if (!writeSkeletons(imgRoot_, text_)) {
+    if (!writeSkeletons(imgRoot_, text_, pages_)) {
         return fail("the skeletons could not be written");
+    }
+    std::string error;
+    if (!pages_.finish(options_.out, error)) {
+        return fail("pages.json: " + error);
     }
     return true;
 }
@@ -250,6 +254,18 @@ bool PackBuilder::loadStyles() {
     styles_ = doc.value("styles", json::object());
     if (!styles_.is_object()) {
         return fail("styles.json: \"styles\" must be an object");
+    }
+    return true;
+}
+
+bool PackBuilder::loadPages() {
+    json doc;
+    std::string error;
+    if (!readJson(recipes_ / "pages.json", doc)) {
+        return false;
+    }
+    if (!pages_.configure(doc.value("pages", json::array()), error)) {
+        return fail("pages.json: " + error);
     }
     return true;
 }
@@ -366,32 +382,38 @@ bool PackBuilder::writeAtlas(const fs::path& recipe) {
         return fail(where + ": the frames do not fit a sheet " + std::to_string(sheetWidth) + " wide");
     }
     Canvas sheet(sheetWidth, sheetHeight);
-    std::map<std::string, const PackedRect*> placed;
+    std::map<std::string, PackedRect> placed;
     for (const PackedRect& r : rects) {
         sheet.draw(pictures[r.name], r.x, r.y);
-        placed[r.name] = &r;
+        placed[r.name] = r;
     }
-    std::ostringstream xml;
-    xml << kPlistHead << "    <key>frames</key>\n    <dict>\n";
-    for (const auto& [name, r] : placed) {
-        const std::string size = std::to_string(r->width) + "," + std::to_string(r->height);
-        xml << "        <key>" << xmlEscape(name) << "</key>\n        <dict>\n"
-            << "            <key>frame</key>\n            <string>{{" << r->x << "," << r->y << "},{" << size
-            << "}}</string>\n"
-            << "            <key>offset</key>\n            <string>{0,0}</string>\n"
-            << "            <key>rotated</key>\n            <false/>\n"
-            << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << size
-            << "}}</string>\n"
-            << "            <key>sourceSize</key>\n            <string>{" << size << "}</string>\n"
-            << "        </dict>\n";
-    }
-    xml << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
-        << "        <key>format</key>\n        <integer>2</integer>\n"
-        << "        <key>size</key>\n        <string>{" << sheetWidth << "," << sheetHeight << "}</string>\n"
-        << "        <key>textureFileName</key>\n        <string>"
-        << xmlEscape(fs::path(texture).filename().string()) << "</string>\n    </dict>\n"
-        << kPlistTail;
-    if (!writePng(options_.out / texture, sheet) || !writeText(options_.out / plist, xml.str())) {
+    const fs::path plistPath = options_.out / plist;
+    const std::string textureName = fs::path(texture).filename().string();
+    const auto describe = [placed, plistPath, textureName](const SheetPlacement& at) {
+        std::ostringstream xml;
+        xml << kPlistHead << "    <key>frames</key>\n    <dict>\n";
+        for (const auto& [name, r] : placed) {
+            const std::string size = std::to_string(r.width) + "," + std::to_string(r.height);
+            xml << "        <key>" << xmlEscape(name) << "</key>\n        <dict>\n"
+                << "            <key>frame</key>\n            <string>{{" << at.x + r.x << "," << at.y + r.y
+                << "},{" << size << "}}</string>\n"
+                << "            <key>offset</key>\n            <string>{0,0}</string>\n"
+                << "            <key>rotated</key>\n            <false/>\n"
+                << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << size
+                << "}}</string>\n"
+                << "            <key>sourceSize</key>\n            <string>{" << size << "}</string>\n"
+                << "        </dict>\n";
+        }
+        xml << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
+            << "        <key>format</key>\n        <integer>2</integer>\n"
+            << "        <key>size</key>\n        <string>{" << at.pageWidth << "," << at.pageHeight
+            << "}</string>\n"
+            << "        <key>textureFileName</key>\n        <string>" << xmlEscape(textureName)
+            << "</string>\n    </dict>\n"
+            << kPlistTail;
+        return writeText(plistPath, xml.str());
+    };
+    if (!pages_.submit(options_.out, texture, std::move(sheet), describe)) {
         return fail(where + ": cannot write " + texture + " or " + plist);
     }
     return true;
@@ -513,25 +535,30 @@ bool PackBuilder::writeBitmapFont(const json& font) {
         return fail(file + ": the glyphs do not fit a page " + std::to_string(sheetWidth) + " wide");
     }
     Canvas sheet(sheetWidth, sheetHeight);
-    std::map<std::string, const PackedRect*> placed;
+    std::map<std::string, PackedRect> placed;
     for (const PackedRect& r : rects) {
         sheet.draw(cells[r.name], r.x, r.y);
-        placed[r.name] = &r;
+        placed[r.name] = r;
     }
     const FontMetrics m = text_.metrics(style.face, style.size);
-    std::ostringstream out;
-    out << "info face=\"" << fnt.stem().string() << "\" size=" << style.size
-        << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n"
-        << "common lineHeight=" << m.lineHeight << " base=" << m.ascender << " scaleW=" << sheetWidth
-        << " scaleH=" << sheetHeight << " pages=1 packed=0\n"
-        << "page id=0 file=\"" << page << "\"\n"
-        << "chars count=" << placed.size() << "\n";
-    for (const auto& [key, r] : placed) {
-        out << "char id=" << unsigned(advance[key].first) << " x=" << r->x << " y=" << r->y
-            << " width=" << r->width << " height=" << r->height << " xoffset=" << -pad << " yoffset=" << -pad
-            << " xadvance=" << advance[key].second << " page=0 chnl=15\n";
-    }
-    if (!writePng(fnt.parent_path() / page, sheet) || !writeText(fnt, out.str())) {
+    const auto describe = [placed, advance, fnt, page, m, pad, size = style.size](const SheetPlacement& at) {
+        std::ostringstream out;
+        out << "info face=\"" << fnt.stem().string() << "\" size=" << size
+            << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
+               "spacing=1,1\n"
+            << "common lineHeight=" << m.lineHeight << " base=" << m.ascender << " scaleW=" << at.pageWidth
+            << " scaleH=" << at.pageHeight << " pages=1 packed=0\n"
+            << "page id=0 file=\"" << page << "\"\n"
+            << "chars count=" << placed.size() << "\n";
+        for (const auto& [key, r] : placed) {
+            out << "char id=" << unsigned(advance.at(key).first) << " x=" << at.x + r.x << " y=" << at.y + r.y
+                << " width=" << r.width << " height=" << r.height << " xoffset=" << -pad
+                << " yoffset=" << -pad << " xadvance=" << advance.at(key).second << " page=0 chnl=15\n";
+        }
+        return writeText(fnt, out.str());
+    };
+    const std::string pageTexture = fs::relative(fnt.parent_path() / page, options_.out).generic_string();
+    if (!pages_.submit(options_.out, pageTexture, std::move(sheet), describe)) {
         return fail("cannot write " + file);
     }
     return true;

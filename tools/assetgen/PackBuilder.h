@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/assetgen/Painter.h"
+#include "tools/assetgen/SharedPages.h"
 #include "tools/assetgen/TextRenderer.h"
 
 namespace qm::assetgen {
@@ -36,6 +37,7 @@ private:
     bool prepareOutput();
     bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to);
     bool loadStyles();
+    bool loadPages();
     bool writeAtlases();
     bool writeAtlas(const std::filesystem::path& recipe);
     bool writeImages();
@@ -56,6 +58,7 @@ private:
     TextRenderer text_;
     Painter painter_;
     nlohmann::json styles_;
+    SharedPages pages_;
 };
 
 }  // namespace qm::assetgen

@@ -186,25 +186,21 @@ public:
         animations_.push_back({{"name", name}, {"duration", duration}, {"timelines", std::move(timelines)}});
     }
 
-    bool write(const std::filesystem::path& imgRoot, const std::string& base) const {
+    bool write(const std::filesystem::path& imgRoot, SharedPages& pages, const std::string& base) const {
         const std::string file = std::filesystem::path(base).filename().string();
-        // One page: the regions side by side, 2 pixels apart.
+        // One sheet: the regions side by side, 2 pixels apart.
         int width = 2, height = 0;
         for (const Region& r : regions_) {
             width += r.image.width() + 2;
             height = std::max(height, r.image.height());
         }
         height += 4;
-        Canvas page(width, height);
-        // The page is not named <file>.png: the pet atlases of the sprite frames use those names.
-        const std::string pageFile = file + "_skeleton.png";
-        std::string atlas = "# " + file + ": regions of the skeleton " + file + ".json\n";
-        atlas += "page " + pageFile + " " + std::to_string(width) + " " + std::to_string(height) + "\n";
+        Canvas sheet(width, height);
+        std::vector<std::pair<std::string, std::array<int, 4>>> places;
         int x = 2;
         for (const Region& r : regions_) {
-            page.draw(r.image, x, 2);
-            atlas += "region " + r.name + " " + std::to_string(x) + " 2 " + std::to_string(r.image.width()) +
-                     " " + std::to_string(r.image.height()) + "\n";
+            sheet.draw(r.image, x, 2);
+            places.push_back({r.name, {x, 2, r.image.width(), r.image.height()}});
             x += r.image.width() + 2;
         }
         const Json json = {{"format", "quillmarsh-skeleton"},
@@ -214,9 +210,25 @@ public:
                            {"slots", slots_},
                            {"animations", animations_}};
         const std::filesystem::path stem = imgRoot / base;
-        return writePng(stem.parent_path() / pageFile, page) &&
-               writeText(std::filesystem::path(stem.string() + ".atlas"), atlas) &&
-               writeText(std::filesystem::path(stem.string() + ".json"), json.dump(1) + "\n");
+        if (!writeText(std::filesystem::path(stem.string() + ".json"), json.dump(1) + "\n")) {
+            return false;
+        }
+        // The page is not named <file>.png: the pet atlases of the sprite frames use those names.
+        const std::string pageFile = file + "_skeleton.png";
+        const auto describe = [file, pageFile, places, stem](const SheetPlacement& at) {
+            std::string atlas = "# " + file + ": regions of the skeleton " + file + ".json\n";
+            atlas += "page " + pageFile + " " + std::to_string(at.pageWidth) + " " +
+                     std::to_string(at.pageHeight) + "\n";
+            for (const auto& [name, r] : places) {
+                atlas += "region " + name + " " + std::to_string(at.x + r[0]) + " " +
+                         std::to_string(at.y + r[1]) + " " + std::to_string(r[2]) + " " +
+                         std::to_string(r[3]) + "\n";
+            }
+            return writeText(std::filesystem::path(stem.string() + ".atlas"), atlas);
+        };
+        const std::filesystem::path texture = std::filesystem::path("img") / base;
+        return pages.submit(imgRoot.parent_path(), (texture.parent_path() / pageFile).generic_string(),
+                            std::move(sheet), describe);
     }
 
 private:
@@ -312,7 +324,8 @@ Canvas petBody(int number, const std::string& caption, TextRenderer& text, const
     return c;
 }
 
-bool writePet(const std::filesystem::path& imgRoot, int number, TextRenderer& text, const std::string& face) {
+bool writePet(const std::filesystem::path& imgRoot, SharedPages& pages, int number, TextRenderer& text,
+              const std::string& face) {
     char base[64];
     std::snprintf(base, sizeof base, "game/merge/pet/pet_%02d", number);
     SkeletonWriter w;
@@ -322,7 +335,7 @@ bool writePet(const std::filesystem::path& imgRoot, int number, TextRenderer& te
     w.slot("body", "body", petBody(number, std::to_string(number), text, face), 0, kPetH / 2.0f);
     w.slot("eyes", "face", eyes(34, 9), 0, 0);
     addPetLoop(w, "action");
-    return w.write(imgRoot, base);
+    return w.write(imgRoot, pages, base);
 }
 
 Canvas giftBox(TextRenderer& text, const std::string& face) {
@@ -349,7 +362,8 @@ Canvas giftLid() {
     return c;
 }
 
-bool writeGiftBox(const std::filesystem::path& imgRoot, TextRenderer& text, const std::string& face) {
+bool writeGiftBox(const std::filesystem::path& imgRoot, SharedPages& pages, TextRenderer& text,
+                  const std::string& face) {
     SkeletonWriter w;
     w.bone("root", "", 0, 0);
     w.bone("body", "root", 0, 0);
@@ -370,7 +384,7 @@ bool writeGiftBox(const std::filesystem::path& imgRoot, TextRenderer& text, cons
                          {{0, 1, 1}, {0.15, 1.12, 0.84}, {0.3, 0.94, 1.1}, {0.45, 1.03, 0.97}, {0.6, 1, 1}}),
              T::timeline("lid", "translate", {{0, 0, 0}, {0.15, 0, -6}, {0.45, 24, 80}, {1, 70, 40}}),
              T::timeline("lid", "rotate", {{0, 0}, {0.15, 0}, {0.45, -30}, {1, -80}})}));
-    return w.write(imgRoot, "game/merge/pet/pet_giftbox");
+    return w.write(imgRoot, pages, "game/merge/pet/pet_giftbox");
 }
 
 Canvas burst() {
@@ -406,7 +420,7 @@ Canvas ring() {
     return c;
 }
 
-bool writeMergeEffect(const std::filesystem::path& imgRoot) {
+bool writeMergeEffect(const std::filesystem::path& imgRoot, SharedPages& pages) {
     SkeletonWriter w;
     w.bone("root", "", 0, 0);
     w.bone("burst", "root", 0, 0);
@@ -420,11 +434,12 @@ bool writeMergeEffect(const std::filesystem::path& imgRoot) {
                              T::timeline("burst", "rotate", {{0, 0}, {0.5, 60}}),
                              T::timeline("ring", "scale",
                                          {{0, 0.2, 0.2}, {0.3, 1.3, 1.3}, {0.45, 1.5, 1.5}, {0.5, 0, 0}})}));
-    return w.write(imgRoot, "game/merge/merge_effect");
+    return w.write(imgRoot, pages, "game/merge/merge_effect");
 }
 
 // The tutorial's guide: a big friendly pet in a sailor's cap, waving; its origin is its centre.
-bool writeTutorialGuide(const std::filesystem::path& imgRoot, TextRenderer& text, const std::string& face) {
+bool writeTutorialGuide(const std::filesystem::path& imgRoot, SharedPages& pages, TextRenderer& text,
+                        const std::string& face) {
     const Rgba fur = rgb(1.0f, 0.78f, 0.4f), outline = rgb(0.55f, 0.35f, 0.15f);
     Canvas body(170, 180);
     ellipse(body, 85, 100, 78, 76, outline);
@@ -455,11 +470,12 @@ bool writeTutorialGuide(const std::filesystem::path& imgRoot, TextRenderer& text
                      T::timeline("arm", "rotate", {{0, 0}, {0.25, -35}, {0.5, 0}, {0.75, -35}, {1, 0}}),
                      T::timeline("face", "scale",
                                  {{0, 1, 1}, {0.6, 1, 1}, {0.65, 1, 0.15}, {0.7, 1, 1}, {1, 1, 1}})}));
-    return w.write(imgRoot, "tutorial/no_01_tuto");
+    return w.write(imgRoot, pages, "tutorial/no_01_tuto");
 }
 
 // The pet on the level-up ribbon: a pet with a star crown, hopping; its origin is at its feet.
-bool writeLevelUpPet(const std::filesystem::path& imgRoot, TextRenderer& text, const std::string& face) {
+bool writeLevelUpPet(const std::filesystem::path& imgRoot, SharedPages& pages, TextRenderer& text,
+                     const std::string& face) {
     Canvas crown(60, 40);
     const Rgba gold = rgb(1.0f, 0.8f, 0.2f), dark = rgb(0.7f, 0.45f, 0.05f);
     triangle(crown, 4, 38, 14, 4, 24, 38, dark);
@@ -487,12 +503,12 @@ bool writeLevelUpPet(const std::filesystem::path& imgRoot, TextRenderer& text, c
              T::timeline("crown", "rotate", {{0, 0}, {0.3, 8}, {0.6, -6}, {1, 0}}),
              T::timeline("face", "scale",
                          {{0, 1, 1}, {0.8, 1, 1}, {0.85, 1, 0.15}, {0.9, 1, 1}, {1, 1, 1}})}));
-    return w.write(imgRoot, "popup/level_up_pet");
+    return w.write(imgRoot, pages, "popup/level_up_pet");
 }
 
 }  // namespace
 
-bool writeSkeletons(const std::filesystem::path& imgRoot, TextRenderer& text) {
+bool writeSkeletons(const std::filesystem::path& imgRoot, TextRenderer& text, SharedPages& pages) {
     std::string face = "bold";
     if (!text.hasFace(face)) {
         face = "skeleton-bold";
@@ -502,12 +518,12 @@ bool writeSkeletons(const std::filesystem::path& imgRoot, TextRenderer& text) {
         }
     }
     for (int number = 0; number <= 30; ++number) {
-        if (!writePet(imgRoot, number, text, face)) {
+        if (!writePet(imgRoot, pages, number, text, face)) {
             return false;
         }
     }
-    return writeGiftBox(imgRoot, text, face) && writeMergeEffect(imgRoot) &&
-           writeTutorialGuide(imgRoot, text, face) && writeLevelUpPet(imgRoot, text, face);
+    return writeGiftBox(imgRoot, pages, text, face) && writeMergeEffect(imgRoot, pages) &&
+           writeTutorialGuide(imgRoot, pages, text, face) && writeLevelUpPet(imgRoot, pages, text, face);
 }
 
 }  // namespace qm::assetgen

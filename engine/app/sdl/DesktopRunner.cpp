@@ -19,7 +19,6 @@ namespace qm {
 
 namespace {
 
-constexpr std::uint64_t kTicksPerSecond = 1000;
 // A window taller than this share of the usable screen is shrunk to it.
 constexpr float kScreenShare = 0.9f;
 // How long a pass waits for events while the application is in the background, in milliseconds.
@@ -57,7 +56,9 @@ void requestProfile(GLDialect dialect) {
 }  // namespace
 
 DesktopRunner::DesktopRunner(ApplicationDelegate& application, DesktopWindowSettings settings)
-    : application_(application), settings_(std::move(settings)) {}
+    : application_(application),
+      settings_(std::move(settings)),
+      pacer_(settings_.time != nullptr ? *settings_.time : FramePacer::steadyClock(), kFramesPerSecond) {}
 
 DesktopRunner::~DesktopRunner() {
     shutDown();
@@ -137,7 +138,7 @@ bool DesktopRunner::open(std::string& error, bool& noDisplay) {
 
     GLView::setCurrent(GLView::create(settings_.title, getDrawableSize()));
     Director::getInstance().setRenderer(renderer_.get());
-    nextFrameTicks_ = SDL_GetTicks64();
+    pacer_.restart();
     return true;
 }
 
@@ -179,28 +180,21 @@ bool DesktopRunner::step(bool& drew) {
     if (!director.isAnimating()) {
         // Background: time passes on the wall clock, no frame runs.
         SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
-        nextFrameTicks_ = SDL_GetTicks64();
+        pacer_.restart();
         return true;
     }
     if (settings_.paced) {
-        const std::uint64_t now = SDL_GetTicks64();
-        if (now < nextFrameTicks_) {
-            SDL_Delay(static_cast<Uint32>(nextFrameTicks_ - now));
-        }
-        // A late frame does not make the next ones hurry.
-        nextFrameTicks_ = std::max(nextFrameTicks_, now) + kTicksPerSecond / 60;
+        pacer_.waitForNextFrame();
     }
     SDL_GL_MakeCurrent(window_, context_);
     director.setRenderer(renderer_.get());
-    virtualTime_ += static_cast<double>(kFrameInterval);
     Clock& clock = Clock::shared();
     if (clock.isFixed()) {
         // A fixed wall clock moves on with the game time, second by second.
-        const auto whole =
-            static_cast<std::int64_t>(std::floor(virtualTime_ + 1e-9)) -
-            static_cast<std::int64_t>(std::floor(virtualTime_ - static_cast<double>(kFrameInterval) + 1e-9));
+        const auto second = [](std::uint64_t frames) { return frames / kFramesPerSecond; };
+        const std::uint64_t whole = second(frames_ + 1) - second(frames_);
         if (whole > 0) {
-            clock.advance(whole);
+            clock.advance(static_cast<std::int64_t>(whole));
         }
     }
     director.mainLoop(kFrameInterval);

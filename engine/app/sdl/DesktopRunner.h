@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/app/sdl/FramePacer.h"
 #include "engine/base/Geometry.h"
 
 struct SDL_Window;
@@ -25,6 +26,8 @@ struct DesktopWindowSettings {
     // Frames follow the wall clock at 60 Hz; off, they run as fast as they draw (the game time is
     // the same either way: 1/60 s a frame).
     bool paced = true;
+    // The clock the pacing follows; none: the steady clock. Must outlive the runner.
+    FramePacer::TimeSource* time = nullptr;
 };
 
 // Runs an application in an SDL2 window with an OpenGL ES 3.0 context (a 3.3 core context where ES
@@ -37,7 +40,8 @@ struct DesktopWindowSettings {
 // or showing it brings it back. Closing the window ends the run with the settings store flushed.
 class DesktopRunner {
 public:
-    static constexpr float kFrameInterval = 1.0f / 60.0f;
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr float kFrameInterval = 1.0f / kFramesPerSecond;
     static constexpr int kTouchId = 0;
 
     // Called after each drawn frame, before the swap (the frame can be read back then). Returning
@@ -70,7 +74,7 @@ public:
     SDL_Window* getWindow() const { return window_; }
     bool isInBackground() const { return background_; }
     // Game time run so far: 1/60 s per frame drawn.
-    double getVirtualTime() const { return virtualTime_; }
+    double getVirtualTime() const { return static_cast<double>(frames_) / kFramesPerSecond; }
     std::uint64_t getFramesDrawn() const { return frames_; }
     // The drawable (framebuffer) size in pixels.
     Size getDrawableSize() const;
@@ -93,9 +97,8 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool touching_ = false;
-    double virtualTime_ = 0.0;
     std::uint64_t frames_ = 0;
-    std::uint64_t nextFrameTicks_ = 0;
+    FramePacer pacer_;
 };
 
 }  // namespace qm

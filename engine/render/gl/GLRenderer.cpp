@@ -315,6 +315,7 @@ void GLRenderer::useProgram(ProgramEntry& entry, const float* mvp) {
 
 void GLRenderer::onBeginFrame() {
     glStats_ = {};
+    breaks_ = {};
     textureUploads_ = 0;
     const Director& director = Director::getInstance();
     const Size frame = director.getFrameSize();
@@ -371,7 +372,7 @@ void GLRenderer::execute(const RenderCommand& command) {
             } else if constexpr (std::is_same_v<T, TrianglesCommand>) {
                 drawTriangles(c);
             } else if constexpr (std::is_same_v<T, CustomCommand>) {
-                flush();
+                breakBatch(&BatchBreaks::custom);
                 if (c.callback) {
                     c.callback(*this);
                 }
@@ -398,7 +399,9 @@ void GLRenderer::drawQuads(const QuadsCommand& command) {
                        batch_.blend == command.blend && batch_.program == entry &&
                        batch_.alphaTest == alphaTest && batch_.alphaThreshold == threshold;
     if (!joins) {
-        flush();
+        breakBatch(batch_.texture != textureName   ? &BatchBreaks::texture
+                   : batch_.blend != command.blend ? &BatchBreaks::blend
+                                                   : &BatchBreaks::program);
         batch_.texture = textureName;
         batch_.blend = command.blend;
         batch_.program = entry;
@@ -407,6 +410,13 @@ void GLRenderer::drawQuads(const QuadsCommand& command) {
     }
     for (const Quad& quad : command.quads) {
         batch_.vertices.insert(batch_.vertices.end(), quad.vertices.begin(), quad.vertices.end());
+    }
+}
+
+void GLRenderer::breakBatch(std::uint64_t BatchBreaks::*cause) {
+    if (!batch_.vertices.empty()) {
+        breaks_.*cause += 1;
+        flush();
     }
 }
 
@@ -454,7 +464,7 @@ void GLRenderer::flush() {
 }
 
 void GLRenderer::drawTriangles(const TrianglesCommand& command) {
-    flush();
+    breakBatch(&BatchBreaks::triangles);
     ProgramEntry* entry = program(command.program != nullptr ? command.program : GLProgram::positionColor());
     if (entry == nullptr) {
         return;
@@ -474,7 +484,7 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command) {
 
 void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector<Vec2>& positions,
                                       const AffineTransform& transform) {
-    flush();
+    breakBatch(&BatchBreaks::custom);
     ProgramEntry* entry = program(&source);
     const std::size_t count = positions.size() / 3 * 3;
     if (entry == nullptr || count == 0) {
@@ -507,7 +517,7 @@ void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector
 // bit is as wanted: set for a normal clip, clear for an inverted one.
 
 void GLRenderer::stencil(const StencilCommand& command) {
-    flush();
+    breakBatch(&BatchBreaks::stencil);
     switch (command.phase) {
         case StencilCommand::Phase::BEGIN_MASK: {
             const std::size_t level = clips_.size();

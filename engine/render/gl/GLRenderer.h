@@ -14,6 +14,18 @@
 
 namespace qm {
 
+// Why a run of quads went out as a draw call before the next one could join it, counted per frame.
+struct BatchBreaks {
+    std::uint64_t texture = 0;    // the next quads use another texture
+    std::uint64_t blend = 0;      // ... the same texture with another blend
+    std::uint64_t program = 0;    // ... the same texture and blend with another program
+    std::uint64_t triangles = 0;  // triangles (a draw node) came in between
+    std::uint64_t custom = 0;     // a custom command or a program's own triangles came in between
+    std::uint64_t stencil = 0;    // a clipping node opened, switched to its content or closed
+
+    constexpr bool operator==(const BatchBreaks&) const = default;
+};
+
 // Draws frames with OpenGL ES 3.0 (or a desktop 3.3 core context with the same shaders) into the
 // current context's default framebuffer.
 //
@@ -39,6 +51,8 @@ public:
     // What the GPU was asked to do in the current (or, after endFrame, the last) frame: draw calls
     // after batching and the vertices they drew. getDrawStats() counts one call per command instead.
     const DrawStats& getGLDrawStats() const { return glStats_; }
+    // Why the quads of that frame went out in more than one draw call.
+    const BatchBreaks& getBatchBreaks() const { return breaks_; }
     // Textures uploaded during that frame.
     std::uint64_t getTextureUploads() const { return textureUploads_; }
     // Textures and programs held on the GPU now.
@@ -97,6 +111,8 @@ private:
     void drawTriangles(const TrianglesCommand& command);
     void stencil(const StencilCommand& command);
     void flush();
+    // Sends the pending quads, counting why they could not wait (a member of breaks_).
+    void breakBatch(std::uint64_t BatchBreaks::*cause);
     void applyClipContent();
     bool inMask() const { return maskPhase_ && !clips_.empty(); }
 
@@ -122,6 +138,7 @@ private:
     bool maskPhase_ = false;
 
     DrawStats glStats_;
+    BatchBreaks breaks_;
     std::uint64_t textureUploads_ = 0;
 };
 

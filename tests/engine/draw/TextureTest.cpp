@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "engine/draw/Image.h"
 #include "engine/draw/Texture2D.h"
 #include "engine/draw/TextureCache.h"
@@ -22,6 +24,36 @@ TEST_F(TextureTest, RealPngGivesItsSizeAndPixelsAndIsCachedByFullPath) {
     EXPECT_EQ(TextureCache::shared().getTextureCount(), 1u);
     TextureCache::shared().removeTextureForKey("a.png");
     EXPECT_EQ(TextureCache::shared().getTextureForKey(full), nullptr);
+}
+
+// Sheets on a shared atlas page are links to the page's file: all their names are one texture,
+// loaded once, and it stays while any name still holds it.
+TEST_F(TextureTest, NamesLinkedToOneFileShareItsTexture) {
+    const std::string page = writePng("page.png", 4, 4);
+    const std::filesystem::path folder = std::filesystem::path(page).parent_path();
+    std::filesystem::create_directories(folder / "sheets");
+    std::filesystem::create_symlink("../page.png", folder / "sheets" / "a.png");
+    std::filesystem::create_symlink("page.png", folder / "b.png");
+    Texture2D* a = TextureCache::shared().addImage("sheets/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(TextureCache::shared().addImage("b.png"), a);
+    EXPECT_EQ(TextureCache::shared().addImage("page.png"), a);
+    // A file of the same pixels that is not linked is a texture of its own.
+    writePng("copy.png", 4, 4);
+    EXPECT_NE(TextureCache::shared().addImage("copy.png"), a);
+
+    TextureCache::shared().removeTextureForKey("sheets/a.png");
+    EXPECT_EQ(TextureCache::shared().getTextureForKey("sheets/a.png"), nullptr);
+    EXPECT_EQ(TextureCache::shared().getTextureForKey("b.png"), a);
+    EXPECT_EQ(TextureCache::shared().addImage("sheets/a.png"), a) << "the page is still loaded for b.png";
+    // Once no name holds it, a link loads the file anew.
+    for (const char* name : {"sheets/a.png", "b.png", "page.png"}) {
+        TextureCache::shared().removeTextureForKey(name);
+    }
+    Texture2D* again = TextureCache::shared().addImage("b.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextureCache::shared().getTextureForKey("page.png"), nullptr);
+    EXPECT_EQ(TextureCache::shared().addImage("page.png"), again);
 }
 
 TEST_F(TextureTest, MissingFileIsNoneWithoutLogAndUndecodableFileIsNoneWithLog) {

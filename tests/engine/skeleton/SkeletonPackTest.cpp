@@ -70,10 +70,31 @@ RefPtr<SkeletonData> load(const std::string& name) {
     return data;
 }
 
+// The RGBA bytes of every region of the atlas, cut from its decoded pages, in order; "" when a page
+// does not decode.
+std::string regionPixels(const SkeletonAtlas& atlas) {
+    std::string out;
+    for (const AtlasRegion& region : atlas.getRegions()) {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(atlas.getPages()[static_cast<std::size_t>(region.page)].path.c_str(), &w,
+                                    &h, &channels, 4);
+        if (pixels == nullptr) {
+            return "";
+        }
+        for (int y = region.y; y < region.y + region.height && y < h; ++y) {
+            const auto row = static_cast<std::size_t>(y * w + region.x) * 4;
+            out.append(reinterpret_cast<const char*>(pixels) + row,
+                       static_cast<std::size_t>(region.width) * 4);
+        }
+        stbi_image_free(pixels);
+    }
+    return out;
+}
+
 TEST(SkeletonPackTest, EveryPetLoadsWithItsLoopAndSitsOnATile) {
     const std::vector<std::string> pets = petFiles();
     ASSERT_GE(pets.size(), 32u);
-    std::string previousPage;
+    std::string previousBody;
     for (const std::string& file : pets) {
         const std::string name = "game/merge/pet/" + file;
         const RefPtr<SkeletonData> data = load(name);
@@ -87,10 +108,11 @@ TEST(SkeletonPackTest, EveryPetLoadsWithItsLoopAndSitsOnATile) {
         EXPECT_NEAR(box.midX(), 0.0f, 1.0f) << name;
         EXPECT_LE(box.size.width, 128.0f) << name;
         EXPECT_GE(box.size.height, 60.0f) << name;
-        // Each pet looks different from the one before it.
-        const std::string page = readFile(data->atlas->getPages()[0].path);
-        EXPECT_NE(page, previousPage) << name;
-        previousPage = page;
+        // Each pet looks different from the one before it (pets may share a page).
+        const std::string body = regionPixels(*data->atlas);
+        EXPECT_FALSE(body.empty()) << name;
+        EXPECT_NE(body, previousBody) << name;
+        previousBody = body;
     }
     const RefPtr<SkeletonData> box = load("game/merge/pet/pet_giftbox");
     ASSERT_TRUE(box);
