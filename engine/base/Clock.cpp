@@ -38,6 +38,11 @@ std::tm Clock::localTime(std::int64_t epochSeconds) const {
     return out;
 }
 
+std::int64_t Clock::fromLocalTime(std::tm local) const {
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
 void Clock::setTimeZone(const std::string& tz) {
     (void)startupZone();
     if (!tz.empty()) {

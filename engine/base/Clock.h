@@ -16,6 +16,9 @@ public:
     std::int64_t now() const;
     std::tm localTime(std::int64_t epochSeconds) const;
     std::tm localNow() const { return localTime(now()); }
+    // The epoch seconds of a local calendar time; fields out of their range carry over (day 32 is
+    // the first of the next month) and the zone's daylight saving at that date applies.
+    std::int64_t fromLocalTime(std::tm local) const;
 
     void setFixedTime(std::int64_t epochSeconds) { fixed_ = epochSeconds; }
     void advance(std::int64_t seconds);

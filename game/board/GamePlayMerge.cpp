@@ -421,12 +421,3 @@ void GamePlayMerge::fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 mapPos) {
 void GamePlayMerge::fnGamePopupAddField() {
     GamePopupMgr::getShareGamePopupMgr()->fnGamePopupAddField();
 }
-
-void GamePlayMerge::fnUpdateAsTimePasses(bool /*showPopup*/) {
-    if (!fnTutorialFinished()) {
-        return;
-    }
-    // The earnings, the welcome-back popup and the arrivals come with the time-away issue; what stays
-    // is that the time away is measured from now on.
-    GameUserData::getShareGameUserData()->fnMergeTimeSave();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,10 +19,10 @@ struct tagPETDATA;
 // The merge board: the cells of the 10 x 10 map that the field table names, the pets on them, the
 // title screen shown first and the water background behind everything. Its behaviour is split over
 // several sources by topic: building and layout (GamePlayMerge.cpp), arrivals and gift boxes
-// (GamePlayMergeArrival.cpp), the player's drag (GamePlayMergeDrag.cpp), income
-// (GamePlayMergeIncome.cpp), automatic merges (GamePlayMergeAutoMerge.cpp), the save string
-// (GamePlayMergeSave.cpp), the frame tick and idle hint (GamePlayMergeTick.cpp) and the title and
-// background (GamePlayMergeTitle.cpp).
+// (GamePlayMergeArrival.cpp), the time away (GamePlayMergeTimeAway.cpp), the player's drag
+// (GamePlayMergeDrag.cpp), income (GamePlayMergeIncome.cpp), automatic merges
+// (GamePlayMergeAutoMerge.cpp), the save string (GamePlayMergeSave.cpp), the frame tick and idle
+// hint (GamePlayMergeTick.cpp) and the title and background (GamePlayMergeTitle.cpp).
 class GamePlayMerge : public GamePlayBase {
 public:
     // The design frame every board position is written on.
@@ -74,7 +75,11 @@ public:
     void fnFullSlotCheck();
     // Board set-up of the tutorial's current step.
     void fnTutorialSetting();
-    // Time-away credit through the board (the root forwards to it).
+
+    // --- time away (GamePlayMergeTimeAway.cpp)
+    // Once the tutorial is finished: credits what the pets earned since "SaveTime" (a tenth of
+    // their rate in play), opens the welcome-back popup with it when asked, and lets the basic pet
+    // arrive on the free cells as often as its arrival period fitted into the time away.
     void fnUpdateAsTimePasses(bool showPopup);
 
     // --- arrivals, gift boxes and the basic pet (GamePlayMergeArrival.cpp)
@@ -204,6 +209,13 @@ private:
     // Tutorial board set-up of steps 2 and 13 (the tutorial's issue fills them).
     void fnTutorialBoardAway();
     void fnTutorialMergeSpotlight();
+    // Time away (GamePlayMergeTimeAway.cpp): whole seconds since "SaveTime", 0 without a stored time
+    // or when the clock reads earlier; the coins the board's pets earn in that time, each its coin
+    // value per 5 seconds; basic pets on the first free cells, one per arrival period and no more
+    // than there are free cells.
+    static std::int64_t fnSecondsAway();
+    std::string fnTimeAwayEarnings(std::int64_t secondsAway) const;
+    void fnTimeAwayArrivals(std::int64_t secondsAway);
     // Marks a pet discovered, opening the new-pet popup the first time.
     void fnDiscoverPet(tagPETDATA* pet);
     bool fnTutorialFinished() const;

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "engine/app/GLView.h"
-#include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "game/core/GameBase.h"
 #include "game/core/MainScene.h"
 #include "game/platform/GameConfig.h"
-#include "game/player/GameUserData.h"
 #include "game/toolkit/GameSound.h"
 
 namespace {
@@ -17,8 +15,6 @@ constexpr qm::Size kDesignSize{720.0f, 1280.0f};
 // Every screen uses the one resource size, so the content scale factor comes out as 1.
 constexpr qm::Size kResourceSize{720.0f, 1280.0f};
 constexpr double kFrameInterval = 1.0 / 60.0;
-// Longer than this away, the return credits the time away.
-constexpr std::int64_t kSilentAwaySeconds = 10;
 
 }  // namespace
 
@@ -45,15 +41,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     qm::Director::getInstance().stopAnimation();
     GameSound::getShareGameSound()->fnPauseSoundEffect();
-    GameBase::getShareGameBase()->setPauseTime(static_cast<int>(qm::Clock::shared().now()));
+    GameBase::getShareGameBase()->fnEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     qm::Director::getInstance().startAnimation();
     GameSound::getShareGameSound()->fnResumeSoundEffect();
-    GameBase* root = GameBase::getShareGameBase();
-    if (qm::Clock::shared().now() - root->getPauseTime() > kSilentAwaySeconds) {
-        root->fnUpdateAsTimePasses(false);
-    }
-    GameUserData::getShareGameUserData()->fnResumeBuffTimeUpdate();
+    GameBase::getShareGameBase()->fnEnterForeground();
 }

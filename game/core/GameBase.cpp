@@ -33,6 +33,12 @@ constexpr int kReminderHour = 12;
 constexpr int kReminderTitleText = 656;
 constexpr int kReminderFirstText = 657;
 constexpr int kReminderTextCount = 4;
+// Older versions scheduled their daily reminders under these two blocks of ids.
+constexpr int kOlderReminderBlocks[] = {0, 100};
+constexpr int kOlderRemindersPerBlock = 28;
+constexpr const char* kOneHourLaterReminderId = "499";
+// Longer than this away, a return from the background credits the time away.
+constexpr std::int64_t kSilentAwaySeconds = 10;
 constexpr int kBoardZOrder = 500;
 
 // A seconds timer that counts down to exactly 0 and stays there; negative values are left alone.
@@ -306,7 +312,7 @@ void GameBase::onKeyReleased(qm::KeyCode code, qm::Event* /*event*/) {
 }
 
 void GameBase::fnOneHourLaterNotificationRule() {
-    if (NotificationOneHourLaterCoolTime_ == 0.0f) {
+    if (NotificationOneHourLaterCoolTime_ == 0.0f && GameUserData::getShareGameUserData()->getNotice()) {
         GameNativeBridge::getShareGameNativeBridge()->fnLocalNitificationOneHourLateSettingJNI();
         NotificationOneHourLaterCoolTime_ = kOneHourLaterCoolTime;
     }
@@ -354,14 +360,13 @@ void GameBase::fnTutorialSetting() {
 }
 
 void GameBase::fnUpdateAsTimePasses(bool showPopup) {
-    if (!tutorialFinished()) {
-        return;
-    }
+    // The skip belongs to the one return after the sign-in screen, whatever that return brings.
     if (ADSViewPass_ != 0) {
         ADSViewPass_ = 0;
         return;
     }
-    if (fnBoardPlayable()) {
+    // Under the title the board has no cells yet; leaving the title credits the time away itself.
+    if (tutorialFinished() && fnBoardPlayable() && !board_->fnTitleExist()) {
         board_->fnUpdateAsTimePasses(showPopup);
     }
 }
@@ -370,12 +375,31 @@ bool GameBase::fnTitleCheck() const {
     return state_ == GAME_STATE_PLAY && board_ && board_->fnTitleExist();
 }
 
+void GameBase::fnEnterBackground() {
+    PauseTime_ = qm::Clock::shared().now();
+}
+
+void GameBase::fnEnterForeground() {
+    if (qm::Clock::shared().now() - PauseTime_ > kSilentAwaySeconds) {
+        fnUpdateAsTimePasses(false);
+    } else {
+        // A quick return from the sign-in screen uses its skip up as well.
+        ADSViewPass_ = 0;
+    }
+    GameUserData::getShareGameUserData()->fnResumeBuffTimeUpdate();
+}
+
 void GameBase::fnNotificationCancel() {
     GameNativeBridge* bridge = GameNativeBridge::getShareGameNativeBridge();
-    for (int block : {0, 100}) {
-        for (int id = 1; id <= 28; ++id) {
+    // This version's ids are 0 to 7: 0, then the start of the first older block.
+    bridge->fnLocalNotificationCancelJNI("0");
+    for (int block : kOlderReminderBlocks) {
+        for (int id = 1; id <= kOlderRemindersPerBlock; ++id) {
             bridge->fnLocalNotificationCancelJNI(qm::format("%d", block + id));
         }
+    }
+    if (!GameUserData::getShareGameUserData()->getNotice()) {
+        bridge->fnLocalNotificationCancelJNI(kOneHourLaterReminderId);
     }
 }
 
@@ -383,15 +407,20 @@ void GameBase::fnNotificationSetting() {
     if (!GameUserData::getShareGameUserData()->getNotice()) {
         return;
     }
-    const std::int64_t now = qm::Clock::shared().now();
-    const std::tm local = qm::Clock::shared().localTime(now);
+    const qm::Clock& clock = qm::Clock::shared();
+    const std::tm today = clock.localNow();
     GameData* data = GameData::getShareGameData();
     GameNativeBridge* bridge = GameNativeBridge::getShareGameNativeBridge();
     const std::string title = data->fnFindLanguageByIndex(kReminderTitleText);
-    const int firstDay = local.tm_hour >= kReminderHour ? 1 : 0;
+    const int firstDay = today.tm_hour >= kReminderHour ? 1 : 0;
     for (int day = firstDay; day <= kDailyReminderDays; ++day) {
-        const std::int64_t fireAt = now + std::int64_t{kReminderHour - local.tm_hour} * 3600 -
-                                    std::int64_t{60} * local.tm_min + std::int64_t{day} * 86400;
+        // Noon by the calendar, so a change of daylight saving during the week keeps it at noon; the
+        // seconds of the current minute stay.
+        std::tm noon = today;
+        noon.tm_mday += day;
+        noon.tm_hour = kReminderHour;
+        noon.tm_min = 0;
+        const std::int64_t fireAt = clock.fromLocalTime(noon);
         bridge->fnLocalNotificationSettingJNI(
             title, data->fnFindLanguageByIndex(kReminderFirstText + day % kReminderTextCount),
             qm::format("%d", day), qm::format("%lld", static_cast<long long>(fireAt)));

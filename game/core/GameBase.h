@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,8 +69,9 @@ public:
     virtual void setGiftBoxPersentageUpgrade(float value) { GiftBoxPersentageUpgrade_ = value; }
     virtual int getADSViewPass() const { return ADSViewPass_; }
     virtual void setADSViewPass(int value) { ADSViewPass_ = value; }
-    virtual int getPauseTime() const { return PauseTime_; }
-    virtual void setPauseTime(int value) { PauseTime_ = value; }
+    // Epoch seconds, in 64 bits like every time the game keeps.
+    virtual std::int64_t getPauseTime() const { return PauseTime_; }
+    virtual void setPauseTime(std::int64_t value) { PauseTime_ = value; }
     virtual bool getEncyclopediaNewOpen() const { return EncyclopediaNewOpen_; }
     virtual void setEncyclopediaNewOpen(bool value) { EncyclopediaNewOpen_ = value; }
     virtual float getNotificationOneHourLaterCoolTime() const { return NotificationOneHourLaterCoolTime_; }
@@ -102,10 +104,21 @@ public:
     std::string fnGetCoinsPerSecond();
     void fnChangeBasicPet();
     void fnTutorialSetting();
+    // The time away after a return from the background. A pending sign-in skip is used up instead;
+    // while the tutorial runs or the title is shown nothing happens.
     void fnUpdateAsTimePasses(bool showPopup);
     bool fnTitleCheck() const;
 
+    // The application's trips to the background: the pause is stamped on the way out; on the way
+    // back the time away is credited when it was long enough and the buff timers lose it.
+    void fnEnterBackground();
+    void fnEnterForeground();
+
+    // Cancels the daily reminders, of this version and of older ones, and the one-hour-later
+    // reminder too while notices are off.
     void fnNotificationCancel();
+    // The daily reminders at local noon of today (while it is still morning) and the next 7 days,
+    // only while notices are on.
     void fnNotificationSetting();
 
 protected:
@@ -133,7 +146,7 @@ private:
     float RandomBuffBallonViewTime_ = -1.0f;
     float GiftBoxPersentageUpgrade_ = 0.0f;
     int ADSViewPass_ = 0;
-    int PauseTime_ = 0;
+    std::int64_t PauseTime_ = 0;
     bool EncyclopediaNewOpen_ = false;
     float NotificationOneHourLaterCoolTime_ = 120.0f;
 

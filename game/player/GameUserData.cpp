@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberParse.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
@@ -81,10 +82,15 @@ std::int64_t now() {
     return qm::Clock::shared().now();
 }
 
-// Times are stored as 32-bit ints; a clock beyond their range saturates instead of wrapping.
-int storedTime(std::int64_t seconds) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+// Times are kept as 64-bit decimal text, so no clock date wraps or saturates them. Older profiles
+// hold them as ints, which read back as the same text; anything that is not a whole number reads as
+// 0, no time.
+void storeTime(const char* key, std::int64_t seconds) {
+    store().setStringForKey(key, qm::format("%lld", static_cast<long long>(seconds)));
+}
+
+std::int64_t storedTime(const char* key) {
+    return qm::parseInt64Strict(store().getStringForKey(key)).value_or(0);
 }
 
 // Counters read from the store may hold anything; they stop at the top of the int range.
@@ -155,7 +161,7 @@ void GameUserData::fnFirstStart() {
     TodayFirstBuff_ = false;
 
     store().setBoolForKey(kKeyUserFirstSetting, true);
-    store().setIntegerForKey(kKeyLastLoginTimestamp, storedTime(now()));
+    storeTime(kKeyLastLoginTimestamp, now());
     store().setBoolForKey(kKeyBGM, BGM_);
     store().setBoolForKey(kKeySound, Sound_);
     store().setBoolForKey(kKeyNotice, Notice_);
@@ -174,7 +180,7 @@ void GameUserData::fnLaterStart() {
     const std::tm local = qm::Clock::shared().localTime(start);
     const int lastDay = store().getIntegerForKey(kKeyLastLoginDay);
     const int lastDate = store().getIntegerForKey(kKeyLastLoginDate);
-    const int lastStart = store().getIntegerForKey(kKeyLastLoginTimestamp);
+    const std::int64_t lastStart = storedTime(kKeyLastLoginTimestamp);
     TodayFirstBuff_ = store().getBoolForKey(kKeyTodayFirstBuff);
     AttenceCount_ = store().getIntegerForKey(kKeyAttenceCount);
     Attence_ = false;
@@ -190,7 +196,7 @@ void GameUserData::fnLaterStart() {
     }
 
     store().setBoolForKey(kKeyTodayFirstBuff, TodayFirstBuff_);
-    store().setIntegerForKey(kKeyLastLoginTimestamp, storedTime(start));
+    storeTime(kKeyLastLoginTimestamp, start);
     store().setStringForKey(kKeyVersion, qm::Application::shared().getVersion());
     store().flush();
 
@@ -208,9 +214,13 @@ void GameUserData::fnLaterStart() {
 }
 
 void GameUserData::fnRestoreBuffTimers() {
+    // A buff never runs longer than it was given for, whatever end time the store holds.
     const std::int64_t start = now();
-    const std::int64_t fastArrival = store().getIntegerForKey(kKeyAutoCreateTimeDecease) - start;
-    const std::int64_t betterBox = store().getIntegerForKey(kKeyRandomBoxPercentageUpgrade) - start;
+    const auto remaining = [start](const char* key) {
+        return std::min<std::int64_t>(storedTime(key) - start, kRandomBuffSeconds);
+    };
+    const std::int64_t fastArrival = remaining(kKeyAutoCreateTimeDecease);
+    const std::int64_t betterBox = remaining(kKeyRandomBoxPercentageUpgrade);
     GameBase* root = GameBase::getShareGameBase();
     if (fastArrival <= 0 && betterBox <= 0) {
         root->setRandomBuffBallonViewTime(kBallonFirstWait);
@@ -361,14 +371,14 @@ void GameUserData::fnBallonRewardCoin() {
 
 void GameUserData::fnAutoCreateTimeDecrease() {
     fnTakeTodayFirstBuff();
-    store().setIntegerForKey(kKeyAutoCreateTimeDecease, storedTime(now() + kRandomBuffSeconds));
+    storeTime(kKeyAutoCreateTimeDecease, now() + kRandomBuffSeconds);
     store().flush();
     GameBase::getShareGameBase()->setAutoCreateTimeDecease(static_cast<float>(kRandomBuffSeconds));
 }
 
 void GameUserData::fnRandomBoxPercentageUpgrade() {
     fnTakeTodayFirstBuff();
-    store().setIntegerForKey(kKeyRandomBoxPercentageUpgrade, storedTime(now() + kRandomBuffSeconds));
+    storeTime(kKeyRandomBoxPercentageUpgrade, now() + kRandomBuffSeconds);
     store().flush();
     GameBase::getShareGameBase()->setGiftBoxPersentageUpgrade(static_cast<float>(kRandomBuffSeconds));
 }
@@ -401,21 +411,24 @@ std::string GameUserData::fnMergeLoadData() const {
 }
 
 void GameUserData::fnMergeTimeSave() {
-    store().setIntegerForKey(kKeySaveTime, storedTime(now()));
+    storeTime(kKeySaveTime, now());
     store().flush();
 }
 
-int GameUserData::fnLastMergeSaveTime() const {
-    return store().getIntegerForKey(kKeySaveTime);
+std::int64_t GameUserData::fnLastMergeSaveTime() const {
+    return storedTime(kKeySaveTime);
 }
 
 void GameUserData::fnResumeBuffTimeUpdate() {
     GameBase* root = GameBase::getShareGameBase();
+    if (root->getPauseTime() == 0) {
+        // No pause to measure from.
+        return;
+    }
     const std::int64_t shift = root->getPauseTime() - now();
     if (shift >= 1) {
-        // The clock reads earlier than at the pause: the buffs cannot be trusted to have run.
-        root->setAutoCreateTimeDecease(0.0f);
-        root->setGiftBoxPersentageUpgrade(0.0f);
+        // The clock reads earlier than at the pause: how long the game was away is unknown, so the
+        // buffs keep what they had.
         return;
     }
     const auto shifted = [shift](float timer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -96,10 +97,11 @@ public:
     std::string fnMergeLoadData() const;
     // Stores the current time under "SaveTime" and flushes.
     void fnMergeTimeSave();
-    // The value of "SaveTime"; 0 when absent.
-    int fnLastMergeSaveTime() const;
+    // The value of "SaveTime"; 0 when absent or not a whole number.
+    std::int64_t fnLastMergeSaveTime() const;
 
-    // After a return from the background: the random-buff timers lose the time spent away.
+    // After a return from the background: the random-buff timers lose the time spent away. With no
+    // pause recorded, or a clock that reads earlier than at the pause, they keep their values.
     void fnResumeBuffTimeUpdate();
 
 private:

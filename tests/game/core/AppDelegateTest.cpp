@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
+#include "game/platform/GameNativeBridge.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -105,19 +106,24 @@ TEST_F(AppDelegateResumeTest, OnlyMoreThanTenSecondsAwayCreditTheTimeAwayButBuff
     }
 }
 
-TEST_F(AppDelegateResumeTest, APlayGamesSignInSwallowsTheNextTimeAwayOnce) {
-    root().setADSViewPass(2);
-    harness.background();
-    harness.foreground(3600);
-    EXPECT_FALSE(harness.store().hasKey("SaveTime"));
-    EXPECT_EQ(root().getADSViewPass(), 0);
+TEST_F(AppDelegateResumeTest, APlayGamesSignInSwallowsTheFirstReturnWhateverItsLength) {
+    // A quick sign-in comes back within seconds: its return uses the skip up, so the next real
+    // absence is credited.
+    for (const std::int64_t firstAway : {3, 10, 11, 3600}) {
+        GameNativeBridge::getShareGameNativeBridge()->fnGoogleLoginOut(firstAway % 2 == 0);
+        harness.background();
+        harness.foreground(firstAway);
+        EXPECT_FALSE(harness.store().hasKey("SaveTime")) << firstAway;
+        EXPECT_EQ(root().getADSViewPass(), 0) << firstAway;
 
-    harness.background();
-    harness.foreground(3600);
-    EXPECT_TRUE(harness.store().hasKey("SaveTime"));
+        harness.background();
+        harness.foreground(3600);
+        EXPECT_TRUE(harness.store().hasKey("SaveTime")) << firstAway;
+        harness.store().deleteValueForKey("SaveTime");
+    }
 }
 
-TEST(AppDelegateTutorialTest, TheTimeAwayWaitsForTheTutorial) {
+TEST(AppDelegateTutorialTest, TheTimeAwayWaitsForTheTutorialButTheSkipIsUsedUp) {
     GameHarness harness;
     harness.bootToPlay();
     ASSERT_FALSE(harness.store().hasKey("SaveTime"));
@@ -125,8 +131,7 @@ TEST(AppDelegateTutorialTest, TheTimeAwayWaitsForTheTutorial) {
     harness.background();
     harness.foreground(3600);
     EXPECT_FALSE(harness.store().hasKey("SaveTime"));
-    // The skip is kept for after the tutorial.
-    EXPECT_EQ(harness.root().getADSViewPass(), 2);
+    EXPECT_EQ(harness.root().getADSViewPass(), 0);
 }
 
 }  // namespace

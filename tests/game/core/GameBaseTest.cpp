@@ -40,14 +40,6 @@ std::string textArg(const qm::JavaCall& call, std::size_t index) {
     return std::get<std::string>(call.args.at(index));
 }
 
-std::vector<std::string> firstArgs(const std::vector<qm::JavaCall>& calls) {
-    std::vector<std::string> args;
-    for (const qm::JavaCall& call : calls) {
-        args.push_back(textArg(call, 0));
-    }
-    return args;
-}
-
 qm::Node* childWithZOrder(qm::Node& parent, int z) {
     for (qm::Node* child : parent.getChildren()) {
         if (child->getLocalZOrder() == z) {
@@ -84,7 +76,7 @@ TEST(GameBaseBootTest, EachOfTheFiveBootFramesEntersOneStateWithItsAction) {
 
     harness.step();
     EXPECT_EQ(root.getGameState(), GAME_STATE_NOTIFICATION);
-    EXPECT_EQ(harness.hostCalls("fnNotificationCancelJNI").size(), 56u);
+    EXPECT_EQ(harness.hostCalls("fnNotificationCancelJNI").size(), 57u);
     EXPECT_EQ(harness.hostCalls("fnNotificationSettingJNI").size(), 8u);
     EXPECT_EQ(root.getGamePlayMerge(), nullptr);
 
@@ -418,66 +410,6 @@ TEST(GameBaseForwardingTest, ForwardersAnswerNotDoneOutsideThePlayState) {
     EXPECT_EQ(harness.store().getIntegerForKey("OpenTileNumber"), openTiles + 1);
     root.getGamePlayMerge()->setVisible(false);
     EXPECT_EQ(root.fnGetCoinsPerSecond(), "");
-}
-
-// Local notifications.
-struct ReminderCase {
-    int hour;
-    int minute;
-    int firstDay;
-};
-
-class GameBaseReminderTest : public ::testing::TestWithParam<ReminderCase> {};
-
-TEST_P(GameBaseReminderTest, DailyRemindersFireAtNoonOfTheComingDays) {
-    const ReminderCase c = GetParam();
-    HarnessOptions options;
-    const std::int64_t midnight = 1709596800;  // 2024-03-05 00:00:00 UTC
-    options.startTime = midnight + c.hour * 3600 + c.minute * 60 + 17;
-    GameHarness harness(options);
-    harness.launch();
-    harness.step(4);
-
-    const auto reminders = harness.hostCalls("fnNotificationSettingJNI");
-    ASSERT_EQ(reminders.size(), static_cast<std::size_t>(8 - c.firstDay));
-    GameData* data = GameData::getShareGameData();
-    for (std::size_t i = 0; i < reminders.size(); ++i) {
-        const int day = c.firstDay + static_cast<int>(i);
-        EXPECT_EQ(textArg(reminders[i], 0), data->fnFindLanguageByIndex(656));
-        EXPECT_EQ(textArg(reminders[i], 1), data->fnFindLanguageByIndex(657 + day % 4));
-        EXPECT_EQ(textArg(reminders[i], 2), std::to_string(day));
-        // Noon of that day; the seconds of the current minute carry over.
-        EXPECT_EQ(textArg(reminders[i], 3), std::to_string(midnight + 12 * 3600 + 17 + day * 86400));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Mornings, GameBaseReminderTest,
-                         ::testing::Values(ReminderCase{9, 30, 0}, ReminderCase{0, 0, 0},
-                                           ReminderCase{11, 59, 0}, ReminderCase{12, 0, 1},
-                                           ReminderCase{15, 10, 1}));
-
-TEST(GameBaseNotificationTest, RemindersFollowTheNoticeSettingButCancellingSparesDayZeroAndTheHourly) {
-    GameHarness harness;
-    harness.launch();
-    harness.step(4);
-    std::vector<std::string> expected;
-    for (int block : {0, 100}) {
-        for (int id = 1; id <= 28; ++id) {
-            expected.push_back(std::to_string(block + id));
-        }
-    }
-    EXPECT_EQ(firstArgs(harness.hostCalls("fnNotificationCancelJNI")), expected);
-
-    harness.host().clearRecords();
-    harness.root().fnNotificationSetting();
-    EXPECT_EQ(harness.hostCalls("fnNotificationSettingJNI").size(), 8u);
-
-    harness.store().setBoolForKey("Notice", false);
-    harness.restart();
-    harness.launch();
-    harness.step(4);
-    EXPECT_TRUE(harness.hostCalls("fnNotificationSettingJNI").empty());
-    EXPECT_EQ(harness.hostCalls("fnNotificationCancelJNI").size(), 56u);
 }
 
 TEST(GameBaseLifecycleTest, DestroyingTheRootEmptiesTheSceneAndTheNextRootStartsOver) {

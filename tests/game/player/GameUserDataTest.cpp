@@ -241,6 +241,9 @@ TEST_F(GameUserDataTest, BuffTimersAreRestoredFromTheirEndTimes) {
     auto endsIn = [later](const char* key, int seconds) {
         qm::SettingsStore::shared().setIntegerForKey(key, static_cast<int>(later + seconds));
     };
+    auto endsAt = [](const char* key, const char* text) {
+        qm::SettingsStore::shared().setStringForKey(key, text);
+    };
     const BuffCase cases[] = {
         {"none", [] {}, 0, 0, 60},
         {"faster arrivals 50 s", [&] { endsIn("AutoCreateTimeDecease", 50); }, 50, 0, 60},
@@ -255,6 +258,21 @@ TEST_F(GameUserDataTest, BuffTimersAreRestoredFromTheirEndTimes) {
          [&] {
              endsIn("AutoCreateTimeDecease", 0);
              endsIn("RandomBoxPercentageUpgrade", -100);
+         },
+         0, 0, 60},
+        // No buff runs longer than the 120 s it is given for, whatever the store says.
+        {"exactly its length", [&] { endsIn("AutoCreateTimeDecease", 120); }, 120, 0, 130},
+        {"one second more than its length", [&] { endsIn("AutoCreateTimeDecease", 121); }, 120, 0, 130},
+        {"ends in the year 2100",
+         [&] {
+             endsAt("AutoCreateTimeDecease", "4102444800");
+             endsAt("RandomBoxPercentageUpgrade", "4102444800");
+         },
+         120, 120, 130},
+        {"garbage end times",
+         [&] {
+             endsAt("AutoCreateTimeDecease", "soon");
+             endsAt("RandomBoxPercentageUpgrade", "99999999999999999999999");
          },
          0, 0, 60},
     };
@@ -300,20 +318,25 @@ struct ResumeCase {
     float boxBefore;
     float fastAfter;
     float boxAfter;
+    bool pauseRecorded = true;
 };
 
 TEST_F(GameUserDataTest, ResumeShiftsBuffTimersByTheTimeAway) {
+    constexpr std::int64_t kFiveYears = 5 * 365 * 86400;
     const ResumeCase cases[] = {
         {"8 s away", 8, 50.5f, 30.0f, 42, 22},
         {"same second", 0, 50.5f, 0.0f, 50, 0},
         {"80 s away", 80, 50.0f, 100.0f, 0, 20},
-        {"clock set back", -5, 50.0f, 30.0f, 0, 0},
-        {"clock one second back", -1, 50.0f, 30.0f, 0, 0},
+        {"years away", kFiveYears, 50.0f, 100.0f, 0, 0},
+        // How long the game was away is unknown: the buffs keep what they had.
+        {"clock one second back", -1, 50.0f, 30.0f, 50, 30},
+        {"clock set back by years", -kFiveYears, 50.0f, 30.0f, 50, 30},
+        {"no pause before the return", 80, 50.0f, 30.0f, 50, 30, false},
     };
     GameUserData* profile = startAt(kFirstStart);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        root()->setPauseTime(static_cast<int>(kFirstStart));
+        root()->setPauseTime(c.pauseRecorded ? kFirstStart : 0);
         qm::Clock::shared().setFixedTime(kFirstStart + c.pausedFor);
         root()->setAutoCreateTimeDecease(c.fastBefore);
         root()->setGiftBoxPersentageUpgrade(c.boxBefore);
@@ -322,6 +345,27 @@ TEST_F(GameUserDataTest, ResumeShiftsBuffTimersByTheTimeAway) {
         EXPECT_FLOAT_EQ(root()->getAutoCreateTimeDecease(), c.fastAfter);
         EXPECT_FLOAT_EQ(root()->getGiftBoxPersentageUpgrade(), c.boxAfter);
         EXPECT_FLOAT_EQ(root()->getRandomBuffBallonViewTime(), 33);
+    }
+}
+
+// Every time the profile keeps is 64-bit decimal text, so a clock past 2038 neither wraps nor
+// saturates; ints of older profiles read back as they were.
+TEST_F(GameUserDataTest, TimesAreKeptAsDecimalTextBeyondThe32BitRange) {
+    const std::int64_t year2100 = 4102444800;
+    GameUserData* profile = startAt(year2100);
+    profile->fnMergeTimeSave();
+    profile->fnAutoCreateTimeDecrease();
+    const auto saved = durable();
+    EXPECT_EQ(saved->getStringForKey("SaveTime"), "4102444800");
+    EXPECT_EQ(saved->getStringForKey("LastLoginTimestamp"), "4102444800");
+    EXPECT_EQ(saved->getStringForKey("AutoCreateTimeDecease"), "4102444920");
+    EXPECT_EQ(profile->fnLastMergeSaveTime(), year2100);
+
+    store().setIntegerForKey("SaveTime", 1709631000);
+    EXPECT_EQ(profile->fnLastMergeSaveTime(), 1709631000);
+    for (const char* garbage : {"", "later", "12abc", "99999999999999999999999"}) {
+        store().setStringForKey("SaveTime", garbage);
+        EXPECT_EQ(profile->fnLastMergeSaveTime(), 0) << garbage;
     }
 }
 
