@@ -299,7 +299,7 @@ void GamePopupAnimalShopItem::CBPetAddBtn(qm::Ref* sender, qm::TouchEventType ty
     }
     const qm::RefPtr<GamePopupAnimalShop> keepShop(shop_);
     shop_->fnBtnUpdate();
-    if (guided) {
+    if (!tutorialFinished()) {
         GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(POPUP_ANIMAL_SHOP);
     }
 }

@@ -1,6 +1,7 @@
 // A fresh install played through the tutorial by touches only, and a game killed at each step of it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,35 +184,23 @@ TEST_F(TutorialTest, AFreshInstallIsWalkedThroughEveryStepByTouchesAlone) {
     EXPECT_EQ(harness.popupStack(), Stack{POPUP_EXIT});
 }
 
-class TutorialKillTest : public ::testing::TestWithParam<int> {};
-
-// Every step is stored as it begins, so a kill at any step finds a stored step that is not 0.
-TEST_P(TutorialKillTest, AGameKilledAtTheStepStartsAgainWithTheTutorialFinished) {
-    const auto killedAt = static_cast<eTUTORIAL_NUM>(GetParam());
-    GameHarness harness;
-    TutorialPlayer player(harness);
-    harness.bootToTitle();
-    ASSERT_TRUE(player.playUntil(killedAt));
-
-    harness.restart();
-    harness.bootToPlay();
-    harness.step(2);
+// A game that starts with the tutorial over behaves as after the tutorial: nothing of the tutorial
+// is shown, every button takes presses, the shop opens and closes, the back key reaches the exit.
+void expectFreeGame(GameHarness& harness) {
     EXPECT_TRUE(TutorialPlayer::tutorial().fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH));
-    EXPECT_EQ(harness.store().getIntegerForKey("Tutorial"), GetParam());
     EXPECT_TRUE(tutorialEvents(harness).empty());
     EXPECT_EQ(harness.board()->getTutorialCharacter(), nullptr);
     EXPECT_EQ(harness.board()->getFrameNode()->getPosition(), harness.board()->getBoardOffset());
     expectButtons(Buttons::ALL);
     EXPECT_EQ(TutorialPlayer::hud()->getTutorialSpotlight(), nullptr);
 
-    // The two first pets of a game killed after the purchase merge on their own now, and a new pet
-    // is announced; the back key closes that.
+    // The two first pets of a game stopped after the purchase merge on their own now, and a new
+    // pet is announced; the back key closes that.
     harness.runFor(3.0);
     for (int tries = 0; tries < 5 && !harness.popupStack().empty(); ++tries) {
         harness.backKey();
         harness.runFor(0.5);
     }
-    // Fully usable: the shop opens and closes by its button, the back key reaches the exit popup.
     tapNode(harness, *TutorialPlayer::hud()->getPetShopButton());
     harness.runFor(0.6);
     ASSERT_EQ(harness.popupStack(), Stack{POPUP_ANIMAL_SHOP});
@@ -223,7 +212,39 @@ TEST_P(TutorialKillTest, AGameKilledAtTheStepStartsAgainWithTheTutorialFinished)
     EXPECT_EQ(harness.popupStack(), Stack{POPUP_EXIT});
 }
 
+class TutorialKillTest : public ::testing::TestWithParam<int> {};
+
+// Every step is stored as it begins, so a kill at any step finds a stored step that is not 0.
+TEST_P(TutorialKillTest, AGameKilledAtTheStepStartsAgainWithTheTutorialFinished) {
+    GameHarness harness;
+    TutorialPlayer player(harness);
+    harness.bootToTitle();
+    ASSERT_TRUE(player.playUntil(static_cast<eTUTORIAL_NUM>(GetParam())));
+
+    harness.restart();
+    harness.bootToPlay();
+    harness.step(2);
+    EXPECT_EQ(harness.store().getIntegerForKey("Tutorial"), GetParam());
+    expectFreeGame(harness);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryStep, TutorialKillTest, ::testing::Range(2, 16));
+
+class StoredStepTest : public ::testing::TestWithParam<int> {};
+
+// Whatever step a damaged or foreign profile holds, other than 0, the tutorial counts as finished.
+TEST_P(StoredStepTest, AnyStoredStepButZeroStartsAFreeGame) {
+    HarnessOptions options;
+    options.presetStore = [](SettingsStore& store) { store.setIntegerForKey("Tutorial", GetParam()); };
+    GameHarness harness(options);
+    harness.bootToPlay();
+    harness.step(2);
+    expectFreeGame(harness);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, StoredStepTest,
+                         ::testing::Values(std::numeric_limits<int>::min(), -1, 1, 16, 9999, 10001,
+                                           std::numeric_limits<int>::max()));
 
 }  // namespace
 }  // namespace qm::test
