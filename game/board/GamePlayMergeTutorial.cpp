@@ -52,14 +52,7 @@ qm::Rect petWorldBox(const tagMERGETILEINFO* cell) {
 }  // namespace
 
 void GamePlayMerge::fnTutorialSetting() {
-    for (qm::Node* node :
-         {static_cast<qm::Node*>(tutorialSpotlight_.get()), static_cast<qm::Node*>(tutorialHand_.get())}) {
-        if (node != nullptr) {
-            node->removeFromParentAndCleanup(true);
-        }
-    }
-    tutorialSpotlight_.reset();
-    tutorialHand_.reset();
+    GameTutorialSpotlight::fnRemove(tutorialSpotlight_, tutorialHand_);
     switch (GameTutorialMgr::getShareGameTutorialMgr()->getTutorialNum()) {
         case TUTORIAL_STEP_2:
             fnTutorialBoardAway();

@@ -22,14 +22,7 @@ constexpr qm::Vec2 kShopHandShift{0.35f, -0.3f};
 }  // namespace
 
 void GameUIMerge::fnTutorialSetting() {
-    for (qm::Node* node :
-         {static_cast<qm::Node*>(tutorialSpotlight_.get()), static_cast<qm::Node*>(tutorialHand_.get())}) {
-        if (node != nullptr) {
-            node->removeFromParentAndCleanup(true);
-        }
-    }
-    tutorialSpotlight_.reset();
-    tutorialHand_.reset();
+    GameTutorialSpotlight::fnRemove(tutorialSpotlight_, tutorialHand_);
     if (fnTutorialFinished()) {
         return;
     }

@@ -77,6 +77,17 @@ void GameTutorialSpotlight::fnSetDrawOrder(float globalZ) {
     }
 }
 
+void GameTutorialSpotlight::fnRemove(qm::RefPtr<GameTutorialSpotlight>& spotlight,
+                                     qm::RefPtr<qm::Sprite>& hand) {
+    for (qm::Node* node : {static_cast<qm::Node*>(spotlight.get()), static_cast<qm::Node*>(hand.get())}) {
+        if (node != nullptr) {
+            node->removeFromParentAndCleanup(true);
+        }
+    }
+    spotlight.reset();
+    hand.reset();
+}
+
 qm::RefPtr<qm::Sprite> GameTutorialSpotlight::fnCreateHand() {
     qm::RefPtr<qm::Sprite> hand = GameImageMgr::getShareGameImageMgr()->fnCreateImgAtCash("hand.png", false);
     if (hand) {

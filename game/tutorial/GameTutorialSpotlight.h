@@ -26,6 +26,9 @@ public:
     // each drawn part carries the order itself.
     void fnSetDrawOrder(float globalZ);
 
+    // Takes a spotlight and the hand that goes with it off the screen and forgets them.
+    static void fnRemove(qm::RefPtr<GameTutorialSpotlight>& spotlight, qm::RefPtr<qm::Sprite>& hand);
+
     // The pointing hand "hand.png" scaled to the screen; none without the frame.
     static qm::RefPtr<qm::Sprite> fnCreateHand();
     // Waves the hand for ever: to 45 degrees and back, half a second each way.

@@ -78,7 +78,12 @@ protected:
             case TUTORIAL_STEP_2:
                 ASSERT_NE(board->getTutorialCharacter(), nullptr);
                 EXPECT_FALSE(board->getTutorialSpeech().bubble->isVisible());
+                // The tiles and the two pictures by the water are off screen to the right.
                 EXPECT_GT(board->getFrameNode()->getPosition().x, board->getBoardOffset().x + 500);
+                EXPECT_GT(board->getLeftBackDecoration()->getPosition().x,
+                          GameHarness::designToWorld(Vec2(720, 0)).x);
+                EXPECT_GT(board->getRightBackDecoration()->getPosition().x,
+                          GameHarness::designToWorld(Vec2(1080, 0)).x);
                 // Taps are ignored until the character has spoken.
                 player.tapStorm();
                 harness.runFor(TutorialPlayer::kGreetingSeconds - 0.2);
@@ -96,6 +101,11 @@ protected:
                 break;
             case TUTORIAL_STEP_4:
                 EXPECT_EQ(board->getFrameNode()->getPosition(), board->getBoardOffset());
+                EXPECT_EQ(board->getLeftBackDecoration()->getPosition(),
+                          GameHarness::designToWorld(Vec2(257, 813)));
+                EXPECT_EQ(board->getRightBackDecoration()->getPosition(),
+                          GameHarness::designToWorld(Vec2(640, 140)));
+                EXPECT_EQ(board->getTutorialCharacter()->getParent(), nullptr);
                 EXPECT_TRUE(holeContains(hud->getTutorialSpotlight(), worldCentre(hud->getTubeButton())));
                 EXPECT_FALSE(holeContains(hud->getTutorialSpotlight(), worldCentre(hud->getPetShopButton())));
                 ASSERT_NE(hud->getTutorialHand(), nullptr);
