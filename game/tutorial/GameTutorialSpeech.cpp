@@ -8,6 +8,7 @@
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
+#include "game/popups/GamePopupArt.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
@@ -52,6 +53,7 @@ GameTutorialSpeech GameTutorialSpeech::fnCreate(qm::Node* speaker, const char* f
         speech.text->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
         speech.text->setPosition(qm::Vec2(size.width / 2, kTextHeightShare * size.height));
         speech.text->setTextColor(kTextColour);
+        GamePopupArt::fnFitBodyWidth(speech.text.get(), size.width);
         speech.bubble->addChild(speech.text.get());
         fadeInLater(speech.text.get(), delay);
     }

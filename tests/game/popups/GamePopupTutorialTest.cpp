@@ -55,6 +55,7 @@ TEST_F(GamePopupTutorialTest, EachMessageStepSaysItsTextAndATouchAnywhereMovesOn
         const GameTutorialSpeech& speech = popup->getSpeech();
         ASSERT_NE(speech.text, nullptr);
         EXPECT_EQ(speech.text->getString(), GameData::getShareGameData()->fnFindLanguageByIndex(c.text));
+        EXPECT_LE(speech.text->getBoundingBox().size.width, speech.bubble->getContentSize().width);
         EXPECT_FALSE(speech.bubble->isVisible());
         harness.runFor(0.7);
         EXPECT_TRUE(speech.bubble->isVisible());
