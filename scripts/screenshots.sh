@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Refreshes the README's screenshots in docs/: the title of a fresh profile, then a returning
-# player's board with the HUD, the pet shop, the missions and the encyclopedia (each opened by a tap
-# on its HUD button), taken in a window under Xvfb.
+# Refreshes the README's screenshots in docs/: the title of a fresh profile and its tutorial's first
+# spotlight, then a returning player's board with the HUD, the pet shop, the missions and the
+# encyclopedia (each opened by a tap on its HUD button), taken in a window under Xvfb.
 # Needs a release build of quillmarsh and its asset pack (scripts/play.sh makes both), xvfb-run
 # and the sqlite3 command.
 set -euo pipefail
@@ -18,6 +18,9 @@ trap 'rm -rf "$work"' EXIT
 run() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --assets "$assets" --size 450x800 --seed 7 "$@"; }
 
 run --data "$work/fresh" --fresh --screenshot "2:$PWD/docs/screenshot-title.png" --quit-at 2.1
+# The title leaves by itself at 4 s and the character greets the player; a tap after the greeting
+# (4.8 s) brings the board back, and 5 s later the tube button stands in the spotlight.
+run --data "$work/tutorial" --fresh --tap 9.5:360,640 --screenshot "16:$PWD/docs/screenshot-tutorial.png" --quit-at 16.1
 
 # A returning player: tutorial done, twelve tiles open, eight pets on the board.
 mkdir -p "$work/player"

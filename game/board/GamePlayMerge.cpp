@@ -364,35 +364,6 @@ void GamePlayMerge::fnDiscoverPet(tagPETDATA* pet) {
     pet->discovered = true;
 }
 
-void GamePlayMerge::fnTutorialSetting() {
-    for (auto& node : tutorialNodes_) {
-        if (node) {
-            node->removeFromParentAndCleanup(true);
-            node.reset();
-        }
-    }
-    GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
-    switch (tutorial->getTutorialNum()) {
-        case TUTORIAL_STEP_2:
-            fnTutorialBoardAway();
-            break;
-        case TUTORIAL_STEP_6:
-            fnAddPet(GameData::getShareGameData()->fnFindPetDataAtIndex(PET_NUMBER_BASIC));
-            break;
-        case TUTORIAL_STEP_13:
-            fnTutorialMergeSpotlight();
-            break;
-        default:
-            break;
-    }
-}
-
-// The tutorial issue builds the character, its speech and the spotlight here.
-// The tutorial's board hints for steps 2 and 13 come with the tutorial's own nodes.
-void GamePlayMerge::fnTutorialBoardAway() {}
-
-void GamePlayMerge::fnTutorialMergeSpotlight() {}
-
 void GamePlayMerge::fnAchievementCountUpdateAtPet(tagPETDATA* pet) {
     GameData::getShareGameData()->fnAchievementCountUpdateAtPet(pet);
 }

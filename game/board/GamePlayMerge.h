@@ -13,6 +13,8 @@
 #include "game/board/GamePlayBase.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/board/tagTILE_CLASSIFICATION.h"
+#include "game/tutorial/GameTutorialSpeech.h"
+#include "game/tutorial/GameTutorialSpotlight.h"
 
 struct tagPETDATA;
 
@@ -167,6 +169,10 @@ public:
     void fnFishMove(qm::Node* fish);
 
     // --- read access for the root, the HUD, the tutorial and the tests
+    qm::SkeletonAnimation* getTutorialCharacter() const { return tutorialCharacter_.get(); }
+    const GameTutorialSpeech& getTutorialSpeech() const { return tutorialSpeech_; }
+    GameTutorialSpotlight* getTutorialSpotlight() const { return tutorialSpotlight_.get(); }
+    qm::Sprite* getTutorialHand() const { return tutorialHand_.get(); }
     const std::vector<std::unique_ptr<tagMERGETILEINFO>>& getTileInfoList() const { return tileInfoList_; }
     tagMERGETILEINFO* getDraggedCell() const { return draggedCell_; }
     tagMERGETILEINFO* getOpeningBoxCell() const { return openingBoxCell_; }
@@ -206,8 +212,10 @@ private:
     void fnGamePopupFieldFull();
     void fnGamePopupAnimalUpgrade(tagPETDATA* pet, qm::Vec2 mapPos);
     void fnGamePopupAddField();
-    // Tutorial board set-up of steps 2 and 13 (the tutorial's issue fills them).
+    // --- the tutorial's board set-up (GamePlayMergeTutorial.cpp): step 2 sends the backgrounds and
+    // the tiles away and brings the character, step 3 brings them back, step 13 lights the merge.
     void fnTutorialBoardAway();
+    void fnTutorialBoardBack();
     void fnTutorialMergeSpotlight();
     // Time away (GamePlayMergeTimeAway.cpp): whole seconds since "SaveTime", 0 without a stored time
     // or when the clock reads earlier; the coins the board's pets earn in that time, each its coin
@@ -237,7 +245,10 @@ private:
     float lastTouchY_ = 0.0f;
     qm::RefPtr<qm::Node> background_;
     tagMERGETILEINFO* openingBoxCell_ = nullptr;
-    std::array<qm::RefPtr<qm::Node>, 5> tutorialNodes_;
+    qm::RefPtr<qm::SkeletonAnimation> tutorialCharacter_;
+    GameTutorialSpeech tutorialSpeech_;
+    qm::RefPtr<GameTutorialSpotlight> tutorialSpotlight_;
+    qm::RefPtr<qm::Sprite> tutorialHand_;
     qm::RefPtr<qm::Sprite> hintHand_;
     std::unique_ptr<TitleRecord> title_;
     qm::Vec2 boardOffset_;

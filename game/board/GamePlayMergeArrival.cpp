@@ -65,8 +65,11 @@ bool GamePlayMerge::fnAddPet(tagPETDATA* pet) {
         if (target->tileNode) {
             fnEffectParticle(target->tileNode.get());
         }
-    } else if (tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_11) ||
-               tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_6)) {
+    } else if (tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_6) ||
+               tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_10) ||
+               tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_11)) {
+        // The guided purchase (step 10) moves to step 11 only once its pet is placed, and its jump
+        // ends step 11.
         fnBoxPetAction(target->mapPos);
     }
 

@@ -67,8 +67,6 @@ constexpr float kArrivalTutorialHeadStart = 0.5f;
 // The board's band: the top value's x stands this far below the mission button.
 constexpr float kTopValueMargin = 50.0f;
 constexpr float kBandDesignX = 370.0f;
-constexpr float kTutorialShowDelay = 3.5f;
-constexpr int kTutorialShowTag = 3;
 
 // The world height of a point of a node's parent space.
 float worldHeight(const qm::Node& node, float y) {
@@ -482,23 +480,4 @@ qm::Vec2 GameUIMerge::fnBottomValue() const {
     }
     const float bottom = fnDesignWorldHeight(0.0f);
     return qm::Vec2(bottom, bottom);
-}
-
-void GameUIMerge::fnTutorialSetting() {
-    GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
-    if (fnTutorialFinished()) {
-        return;
-    }
-    const eTUTORIAL_NUM step = tutorial->getTutorialNum();
-    if (step > TUTORIAL_STEP_3) {
-        return;
-    }
-    stopActionByTag(kTutorialShowTag);
-    setVisible(false);
-    if (step == TUTORIAL_STEP_3) {
-        qm::RefPtr<qm::Sequence> show =
-            qm::Sequence::create({qm::DelayTime::create(kTutorialShowDelay).get(), qm::Show::create().get()});
-        show->setTag(kTutorialShowTag);
-        runAction(show.get());
-    }
 }

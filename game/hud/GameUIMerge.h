@@ -16,6 +16,7 @@
 #include "game/hud/GameUiBase.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameDataTypes.h"
+#include "game/tutorial/GameTutorialSpotlight.h"
 
 // The offer a random balloon carries.
 enum eBALLON_TYPE {
@@ -46,7 +47,7 @@ public:
     qm::Vec2 fnBottomValue() const;
     // The world height of a design point on the screen, the band's fallback without the HUD's parts.
     static float fnDesignWorldHeight(float designY);
-    // The HUD's share of the tutorial's step set-up.
+    // The HUD's share of the tutorial's step set-up (GameUIMergeTutorial.cpp).
     void fnTutorialSetting();
 
     // --- values and buttons (GameUIMergeValues.cpp)
@@ -118,6 +119,8 @@ public:
     qm::Button* getEncyclopediaButton() const { return encyclopediaButton_.get(); }
     qm::Node* getEncyclopediaDot() const { return encyclopediaDot_.get(); }
     qm::Label* getBuffTimerLabel() const { return buffTimerLabel_.get(); }
+    GameTutorialSpotlight* getTutorialSpotlight() const { return tutorialSpotlight_.get(); }
+    qm::Sprite* getTutorialHand() const { return tutorialHand_.get(); }
     qm::Button* getBallon() const { return ballon_.get(); }
     qm::Node* getBallonBadge() const { return ballonBadge_.get(); }
     qm::Button* getBallonIcon(eBALLON_TYPE type) const;
@@ -179,6 +182,11 @@ private:
     void fnBuffIconTick();
     void fnBuffIconCreate(eBUFF_KIND kind, bool withStartEffect);
     void fnBuffStartFlight();
+
+    // --- tutorial (GameUIMergeTutorial.cpp)
+    // A spotlight on a button, its hole grown by `grow` on each side and its top lowered by
+    // `topDrop`, with the hand centred at the button's centre moved by `handShift` hand sizes.
+    void fnTutorialSpotlight(qm::Node* button, float grow, float topDrop, qm::Vec2 handShift);
 
     // --- tick (GameUIMergeTick.cpp)
     void fnButtonLocks();
@@ -250,6 +258,8 @@ private:
     bool coinRefresh_ = true;
     bool pendingLevelUp_ = false;
     std::vector<qm::RefPtr<qm::Button>> tutorialLockList_;
+    qm::RefPtr<GameTutorialSpotlight> tutorialSpotlight_;
+    qm::RefPtr<qm::Sprite> tutorialHand_;
     bool coinsOverPopups_ = false;
     float screenScale_ = 1.0f;
 };

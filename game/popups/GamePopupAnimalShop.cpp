@@ -1,5 +1,6 @@
 #include "game/popups/GamePopupAnimalShop.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "game/core/GameBase.h"
@@ -19,6 +20,11 @@ constexpr int kFreePetFrames = 3;
 constexpr std::size_t kTutorialItem = 2;
 constexpr std::size_t kFirstJumpTarget = 3;
 constexpr float kTutorialListDrop = 40.0f;
+constexpr float kTutorialHintAbove = 70.0f;
+constexpr float kTutorialDrawOrder = 1.0f;
+constexpr float kTutorialHandDrawOrder = 2.0f;
+constexpr int kTutorialHandZOrder = 11;
+constexpr float kTutorialHandHeightShare = 0.3f;
 
 bool tutorialFinished() {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
@@ -99,6 +105,56 @@ void GamePopupAnimalShop::fnTick() {
     }
     if (qm::ListView* list = getList()) {
         list->setInnerContainerPosition(listPosition_ - qm::Vec2(0, kTutorialListDrop));
+    }
+    GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
+    const eTUTORIAL_NUM step = tutorial->getTutorialNum();
+    if (step == TUTORIAL_STEP_10) {
+        return;
+    }
+    if (step != TUTORIAL_STEP_9) {
+        fnTutorialOverlayRemove();
+        return;
+    }
+    if (getBody() != nullptr && getBody()->getNumberOfRunningActions() > 0) {
+        return;
+    }
+    fnTutorialOverlayCreate();
+    tutorial->fnTutorialSetting(TUTORIAL_STEP_10);
+}
+
+void GamePopupAnimalShop::fnTutorialOverlayCreate() {
+    fnTutorialOverlayRemove();
+    const auto row =
+        std::find_if(rows_.begin(), rows_.end(), [](const qm::RefPtr<GamePopupAnimalShopItem>& item) {
+            return item->getPetData() != nullptr && item->getPetData()->number == PET_NUMBER_BASIC;
+        });
+    if (row == rows_.end()) {
+        return;
+    }
+    const qm::Size size = (*row)->getContentSize();
+    const qm::Vec2 lowerLeft = convertToNodeSpace((*row)->convertToWorldSpace(qm::Vec2(0, 0)));
+    const qm::Vec2 upperRight =
+        convertToNodeSpace((*row)->convertToWorldSpace(qm::Vec2(size.width, size.height)));
+    const qm::Rect hole(lowerLeft.x, lowerLeft.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    tutorialOverlay_ = GameTutorialSpotlight::create(hole, getContentSize());
+    tutorialOverlay_->fnAddHint("tuto_tab", qm::Vec2(0.5f, 1),
+                                qm::Vec2(hole.midX(), hole.maxY() + kTutorialHintAbove));
+    tutorialOverlay_->fnSetDrawOrder(kTutorialDrawOrder);
+    addChild(tutorialOverlay_.get());
+    if (qm::RefPtr<qm::Sprite> hand = GameTutorialSpotlight::fnCreateHand()) {
+        hand->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
+        hand->setPosition(qm::Vec2(hole.maxX(), hole.minY() + kTutorialHandHeightShare * hole.size.height));
+        // Above the dimmed screen, which the hand points across.
+        hand->setGlobalZOrder(kTutorialHandDrawOrder);
+        tutorialOverlay_->addChild(hand.get(), kTutorialHandZOrder);
+        GameTutorialSpotlight::fnWave(hand.get());
+    }
+}
+
+void GamePopupAnimalShop::fnTutorialOverlayRemove() {
+    if (tutorialOverlay_) {
+        tutorialOverlay_->removeFromParentAndCleanup(true);
+        tutorialOverlay_.reset();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "game/popups/GamePopupBase.h"
+#include "game/tutorial/GameTutorialSpotlight.h"
 
 class GamePopupAnimalShopItem;
 
@@ -16,13 +17,15 @@ public:
     // Binds the close button and builds the rows anew (a reopening drops the previous ones).
     void fnInit();
     void CBCloseBtn(qm::Ref* sender, qm::TouchEventType type);
-    // Called every frame while the shop is visible; keeps the list where the tutorial put it.
+    // Called every frame while the shop is visible: during the tutorial it keeps the list where the
+    // guide put it and, once the shop has opened, points at the first pet's row.
     void fnTick();
     // The free pet's grant: the root places the pet handed over three frames later.
     void fnCompleteWatchRewardADS() override;
     void fnBtnUpdate();
 
     const std::vector<qm::RefPtr<GamePopupAnimalShopItem>>& getRows() const { return rows_; }
+    GameTutorialSpotlight* getTutorialOverlay() const { return tutorialOverlay_.get(); }
 
 protected:
     GamePopupAnimalShop();
@@ -32,7 +35,10 @@ private:
     friend qm::RefPtr<T> qm::make(Args&&... args);
 
     void fnClearRows();
+    void fnTutorialOverlayCreate();
+    void fnTutorialOverlayRemove();
 
     std::vector<qm::RefPtr<GamePopupAnimalShopItem>> rows_;
     qm::Vec2 listPosition_;
+    qm::RefPtr<GameTutorialSpotlight> tutorialOverlay_;
 };

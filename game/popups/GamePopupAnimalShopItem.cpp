@@ -260,9 +260,12 @@ bool GamePopupAnimalShopItem::fnPressEnded(qm::Ref* sender, qm::TouchEventType t
 }
 
 void GamePopupAnimalShopItem::CBPetAddBtn(qm::Ref* sender, qm::TouchEventType type) {
-    // The guided first purchase belongs to the tutorial; until it is built a press during the
-    // tutorial buys nothing.
-    if (!fnPressEnded(sender, type) || !tutorialFinished() || !shop_->fnIsOnTop()) {
+    if (!fnPressEnded(sender, type)) {
+        return;
+    }
+    GameTutorialMgr* tutorial = GameTutorialMgr::getShareGameTutorialMgr();
+    const bool guided = !tutorialFinished();
+    if ((guided && !tutorial->fnTutorialProgressCheck(TUTORIAL_STEP_10)) || !shop_->fnIsOnTop()) {
         return;
     }
     GameSound::getShareGameSound()->fnPlaySoundEffect("sound/touch2", kTouchVolume);
@@ -272,10 +275,9 @@ void GamePopupAnimalShopItem::CBPetAddBtn(qm::Ref* sender, qm::TouchEventType ty
         "Shop_purchase", "shop_purchase", value.c_str(), nullptr, nullptr, nullptr, nullptr);
 
     const std::string price = pet_->fnCurrentPrice();
-    if (coinsBelow(price)) {
-        return;
-    }
-    if (GameBase::getShareGameBase()->fnAddPet(pet_)) {
+    const bool affordable = !coinsBelow(price);
+    const bool placed = affordable && GameBase::getShareGameBase()->fnAddPet(pet_);
+    if (placed) {
         GameUserData* user = GameUserData::getShareGameUserData();
         user->fnBuyPetCumulativeNumber();
         GameData::getShareGameData()->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_PET_ACQUIRED, 1);
@@ -287,7 +289,19 @@ void GamePopupAnimalShopItem::CBPetAddBtn(qm::Ref* sender, qm::TouchEventType ty
             fnSetPriceDisplay(qm::Vec2(0.5f, 0.5f), qm::Vec2(size.width / 2 - 2, 0.3f * size.height));
         }
     }
+    if (guided) {
+        // The guide waits for the pet to land. A purchase that cannot happen (too few coins, no free
+        // tile) would leave the player in a shop that cannot be closed, so the tutorial ends there.
+        tutorial->fnTutorialSetting(placed ? TUTORIAL_STEP_11 : TUTORIAL_FINISH);
+    }
+    if (!affordable) {
+        return;
+    }
+    const qm::RefPtr<GamePopupAnimalShop> keepShop(shop_);
     shop_->fnBtnUpdate();
+    if (!tutorialFinished()) {
+        GamePopupMgr::getShareGamePopupMgr()->fnClosePopup(POPUP_ANIMAL_SHOP);
+    }
 }
 
 void GamePopupAnimalShopItem::CBADSBtn(qm::Ref* sender, qm::TouchEventType type) {

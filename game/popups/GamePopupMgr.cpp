@@ -22,6 +22,7 @@
 #include "game/popups/GamePopupNewPetOpen.h"
 #include "game/popups/GamePopupOption.h"
 #include "game/popups/GamePopupRandomBuff.h"
+#include "game/popups/GamePopupTutorial.h"
 #include "game/popups/GamePopupWelcome.h"
 #include "game/tables/GameData.h"
 #include "game/tables/GameDataTypes.h"
@@ -231,8 +232,21 @@ void GamePopupMgr::fnGamePopupWelcome(const std::string& earnings) {
                                   [&earnings](GamePopupWelcome& popup) { popup.fnInit(earnings); });
 }
 
+// The tutorial's message is built before it shows, and rebuilt in place when it is on top already.
 void GamePopupMgr::fnGamePopupTutorial() {
-    fnOpenPopup(POPUP_TUTORIAL);
+    if (!stack_.empty() && stack_.back() == POPUP_TUTORIAL) {
+        if (auto* shown = dynamic_cast<GamePopupTutorial*>(fnFindPopup(POPUP_TUTORIAL))) {
+            shown->fnShow();
+        }
+        return;
+    }
+    GamePopupTutorial* popup = fnPreparePopup<GamePopupTutorial>(POPUP_TUTORIAL);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->fnShow();
+    popup->setVisible(true);
+    fnPushPopup(POPUP_TUTORIAL);
 }
 
 void GamePopupMgr::fnGamePopupExit() {
@@ -323,7 +337,7 @@ bool GamePopupMgr::fnBackKey() {
     return true;
 }
 
-void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
+void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 point) {
     if (stack_.empty()) {
         return;
     }
@@ -332,6 +346,15 @@ void GamePopupMgr::fnOutSideTocuhClose(qm::Vec2 /*point*/) {
             popup->setVisible(false);
         }
         fnEraseFirst(POPUP_CLOSER_LOOK);
+    } else if (stack_.back() == POPUP_TUTORIAL) {
+        const qm::RefPtr<GamePopupTutorial> tutorial{
+            dynamic_cast<GamePopupTutorial*>(fnFindPopup(POPUP_TUTORIAL))};
+        // Without a body the popup's rectangle is empty, and then no point lies inside it (not
+        // even the corner at the origin).
+        const qm::Rect body = tutorial ? tutorial->fnGetPopupRect() : qm::Rect();
+        if (tutorial && (body.size.width <= 0 || !body.containsPoint(point))) {
+            tutorial->CBNextTutorialBtn(nullptr, qm::TouchEventType::ENDED);
+        }
     }
     fnZOrderValue();
 }
