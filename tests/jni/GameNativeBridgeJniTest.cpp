@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/host/HostCallbackQueue.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/jni/JniJavaHost.h"
 #include "game/core/GameBase.h"
@@ -25,20 +26,25 @@ using qm::JavaArg;
 using qm::test::kHelperClass;
 using Args = std::vector<JavaArg>;
 
-// The real game booted headless with the JNI host over the test VM installed in place of the
-// recording host, and the game's native callbacks bound to the Java stand-ins.
+// The real game booted headless to its title with the JNI host over the test VM installed in place
+// of the recording host, and the game's native callbacks bound to the Java stand-ins. A callback's
+// effect comes with the next cycle.
 class GameNativeBridgeJniTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(qm::test::testJavaVm(), nullptr) << qm::test::creationError();
-        harness_.launch();
+        qm::HostCallbackQueue::shared().clear();
+        harness_.bootToTitle();
         qm::JavaHost::install(std::make_unique<qm::JniJavaHost>(qm::test::testJavaVm()));
         ASSERT_TRUE(GameNativeBridgeJni::registerNatives(java_.env()));
         takeCalls();
         qm::test::takeVmOutput();
         qm::Log::clearHistory();
     }
-    void TearDown() override { EXPECT_EQ(qm::test::takeVmOutput(), ""); }
+    void TearDown() override {
+        EXPECT_EQ(qm::test::takeVmOutput(), "");
+        qm::HostCallbackQueue::shared().clear();
+    }
 
     std::string takeCalls() {
         return java_.callStaticString(kHelperClass, "takeCalls", "()Ljava/lang/String;", {});
@@ -158,9 +164,10 @@ TEST_F(GameNativeBridgeJniTest, SupportMailGoesThroughTheHostsCallbackAndBack) {
     helper("setVersions", "(Ljava/lang/String;Ljava/lang/String;)V",
            {std::string("14"), std::string("2.0.1-베타")});
     bridge().fnEmailSupportJNI();
-    EXPECT_EQ(takeCalls(), "getAdIdJNI()\n" + line("SendMail", {std::string("[CRM] Quillmarsh v2.0.1-베타, "
-                                                                            "Android 14 Support"),
-                                                                std::string(" ")}));
+    EXPECT_EQ(takeCalls(), "getAdIdJNI()");
+    harness_.step();
+    EXPECT_EQ(takeCalls(), line("SendMail", {std::string("[CRM] Quillmarsh v2.0.1-베타, Android 14 Support"),
+                                             std::string(" ")}));
     helper("setVersions", "(Ljava/lang/String;Ljava/lang/String;)V",
            {std::string("14"), std::string("1.0.0")});
 }
@@ -171,12 +178,16 @@ TEST_F(GameNativeBridgeJniTest, TheHostsCallbacksReachTheGame) {
     GameBase* root = GameBase::getShareGameBase();
     for (const char* callback : {"fnGoogleSignIn", "fnGoogleSignOut", "fnGoogleSignIn"}) {
         root->setGooglePopupUpdate(0);
+        const bool before = profile->getGoogleLogin();
         java_.callStaticVoid(activity, callback, "()V", {});
+        EXPECT_EQ(profile->getGoogleLogin(), before) << callback;
+        harness_.step();
         EXPECT_EQ(profile->getGoogleLogin(), std::string(callback) == "fnGoogleSignIn") << callback;
         EXPECT_EQ(root->getGooglePopupUpdate(), 5) << callback;
     }
 
     helper("fnDisPlaySizeJNI", "(II)V", {1080, 2340});
+    harness_.step();
     EXPECT_TRUE(qm::Log::contains("### DPI Phone Size x = 1080 y = 2340 in ###"));
     EXPECT_EQ(GameMath::getShareGameMath()->getPhoneSize(), qm::Size(1080, 2340));
 
@@ -207,6 +218,7 @@ TEST_F(GameNativeBridgeJniTest, TheHostsCallbacksReachTheGame) {
     for (const CloudCase& c : clouds) {
         qm::Log::clearHistory();
         c.load();
+        harness_.step();
         EXPECT_EQ(qm::Log::history(), c.logged);
     }
     EXPECT_EQ(takeCalls(), "");
