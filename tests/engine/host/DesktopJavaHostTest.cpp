@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/host/HostCallbackQueue.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/engine/host/FakeMailHandler.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
@@ -295,23 +296,9 @@ TEST_F(DesktopJavaHostTest, SignInAndOutAreAnsweredThroughTheQueueAFixedNumberOf
     EXPECT_EQ(HostCallbackQueue::shared().pending(), 0u);
 }
 
-// A stand-in mail handler: writes the arguments it was given, one a line, next to itself.
-class FakeMailHandler {
-public:
-    explicit FakeMailHandler(const std::string& folder) : path_(folder + "/open-mail") {
-        std::ofstream(path_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
-    }
-    const std::string& path() const { return path_; }
-    std::string arguments() const { return fileText(path_ + ".args"); }
-
-private:
-    std::string path_;
-};
-
 TEST_F(DesktopJavaHostTest, TheSupportMailOpensInTheMailHandlerWithTheEncodedSubject) {
     CallbackRecord record;
-    FakeMailHandler handler(folder_.path());
+    test::FakeMailHandler handler(folder_.path());
     DesktopJavaHost::Settings settings;
     settings.callbacks = recording(record);
     settings.mailHandler = handler.path();
