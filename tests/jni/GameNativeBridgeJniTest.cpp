@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,13 +14,16 @@
 #include "engine/host/HostCallbackQueue.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/jni/JniJavaHost.h"
+#include "engine/storage/FileUtils.h"
 #include "game/core/GameBase.h"
+#include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "tests/jni/TestJavaVm.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -222,6 +227,35 @@ TEST_F(GameNativeBridgeJniTest, TheHostsCallbacksReachTheGame) {
         EXPECT_EQ(qm::Log::history(), c.logged);
     }
     EXPECT_EQ(takeCalls(), "");
+}
+
+TEST_F(GameNativeBridgeJniTest, ClassesWithoutTheNativeDeclarationsAreLoggedAndTheOthersStayBound) {
+    qm::test::TempFolder assets;
+    std::filesystem::create_directories(assets.path() + "/data");
+    std::ofstream(assets.path() + "/data/deployment.cfg")
+        << "JavaHelperClass=org/quillmarsh/game/GameSavedGames\nJavaActivityClass=org/quillmarsh/game/"
+           "NoSuchActivity\n";
+    const std::string root = qm::FileUtils::shared().getAssetRoot();
+    qm::FileUtils::shared().setAssetRoot(assets.path());
+    GameConfig::destroyShareGameConfig();
+    const bool bound = GameNativeBridgeJni::registerNatives(java_.env());
+    qm::FileUtils::shared().setAssetRoot(root);
+    GameConfig::destroyShareGameConfig();
+
+    EXPECT_FALSE(bound);
+    EXPECT_FALSE(java_.env()->ExceptionCheck());
+    for (const char* line :
+         {"### jni natives: org/quillmarsh/game/GameSavedGames declares no native ReciveAdIdJNI "
+          "(Ljava/lang/String;Ljava/lang/String;)V ###",
+          "### jni natives: org/quillmarsh/game/GameSavedGames declares no native fnCloudLoadFailJNI ()V ###",
+          "### jni natives: class org/quillmarsh/game/NoSuchActivity not found ###",
+          "### jni natives: no JavaSaveGameClass in the deployment configuration ###"}) {
+        EXPECT_TRUE(qm::Log::contains(line)) << line;
+    }
+    qm::Log::clearHistory();
+    helper("fnCloudLoadFailJNI", "()V", {});
+    harness_.step();
+    EXPECT_TRUE(qm::Log::contains("### java -> c++ fnCloudLoadFailJNI ###"));
 }
 
 TEST_F(GameNativeBridgeJniTest, LoadingTheLibraryInstallsTheJniHostOverTheLoadingVm) {
