@@ -56,7 +56,9 @@ bool GameActivityJni::fnCreate(const std::string& assetRoot, const std::string& 
         return false;
     }
     std::error_code error;
-    std::filesystem::create_directories(dataFolder, error);
+    if (!dataFolder.empty()) {
+        std::filesystem::create_directories(dataFolder, error);
+    }
     if (dataFolder.empty() || error) {
         qm::log("### activity: no data folder %s ###", dataFolder.c_str());
         return false;

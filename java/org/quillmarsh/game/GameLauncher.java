@@ -22,7 +22,8 @@ public final class GameLauncher {
     /** Steps whole frames until the seconds of game time have passed; the frames that ran. */
     public static int run(double seconds) {
         int ran = 0;
-        for (int i = 0; i < Math.ceil(seconds / FRAME - 1e-6); i++) {
+        double frames = Math.ceil(seconds / FRAME - 1e-6);
+        for (int i = 0; i < frames; i++) {
             ran += GameActivity.nativeFrame(FRAME) ? 1 : 0;
         }
         return ran;
