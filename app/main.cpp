@@ -1,5 +1,6 @@
 // The quillmarsh executable: the game in a desktop window, or booted headless for a few seconds of
 // frames with the engine log printed.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "engine/audio/mixer/MixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/host/DesktopJavaHost.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
@@ -29,16 +31,24 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
+#include "game/platform/GameDesktopHostCallbacks.h"
 #include "game/toolkit/GameMath.h"
 
 namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
+// Frame times are compared with a little slack, so "2" means the frame that ends at 2 s.
+constexpr double kTimeSlack = 1e-6;
 
 // Opens the player's store in the data folder. When the store cannot be written, the game goes on
 // with what it holds in memory and the player is told here, once.
+std::filesystem::path dataFolder(const Options& options) {
+    return options.data.empty() ? std::filesystem::path(defaultDataFolder())
+                                : std::filesystem::path(options.data);
+}
+
 bool openStore(const Options& options, std::string& unsavedNotice) {
-    const std::filesystem::path folder = options.data.empty() ? defaultDataFolder() : options.data;
+    const std::filesystem::path folder = dataFolder(options);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -68,11 +78,26 @@ bool openStore(const Options& options, std::string& unsavedNotice) {
     return true;
 }
 
-// Store, language and seed: what both ways of running set before the game launches.
-bool prepareGame(const Options& options, std::string& unsavedNotice) {
+// The desktop stands in for the Java host: its files go to the player's data folder and it answers
+// through the game's own callbacks.
+qm::DesktopJavaHost& installDesktopHost(const Options& options) {
+    qm::DesktopJavaHost::Settings settings;
+    settings.dataFolder = dataFolder(options).string();
+    settings.supportAddress = GameConfig::getShareGameConfig()->fnGetValue("SupportMailAddress");
+    settings.appVersion = qm::Application::shared().getVersion();
+    settings.callbacks = GameDesktopHostCallbacks::fnCreate();
+    auto host = std::make_unique<qm::DesktopJavaHost>(std::move(settings));
+    qm::DesktopJavaHost& installed = *host;
+    qm::JavaHost::install(std::move(host));
+    return installed;
+}
+
+// Store, host, language and seed: what both ways of running set before the game launches.
+bool prepareGame(const Options& options, std::string& unsavedNotice, qm::DesktopJavaHost*& host) {
     if (!openStore(options, unsavedNotice)) {
         return false;
     }
+    host = &installDesktopHost(options);
     qm::Application::shared().setCurrentLanguageCode(options.language);
     if (options.seed) {
         qm::Random::seed(*options.seed);
@@ -82,7 +107,8 @@ bool prepareGame(const Options& options, std::string& unsavedNotice) {
 
 int runHeadless(const Options& options) {
     std::string unsavedNotice;
-    if (!prepareGame(options, unsavedNotice)) {
+    qm::DesktopJavaHost* host = nullptr;
+    if (!prepareGame(options, unsavedNotice, host)) {
         return 1;
     }
     AppDelegate application;
@@ -91,13 +117,15 @@ int runHeadless(const Options& options) {
         std::fprintf(stderr, "quillmarsh: the game did not launch\n");
         return 1;
     }
-    runner.runFor(options.seconds);
+    // Frame by frame, so the exit popup's quit ends the run at once.
+    const int frames =
+        static_cast<int>(std::ceil(options.seconds / qm::HeadlessRunner::kFrameInterval - kTimeSlack));
+    for (int frame = 0; frame < frames && !host->exitRequested(); ++frame) {
+        runner.step(1);
+    }
     std::printf("quillmarsh: stopped at %.3f s of game time\n", runner.getVirtualTime());
     return 0;
 }
-
-// Frame times are compared with a little slack, so "2" means the frame that ends at 2 s.
-constexpr double kTimeSlack = 1e-6;
 
 int runWindow(Options& options) {
     AppDelegate application;
@@ -124,7 +152,8 @@ int runWindow(Options& options) {
         return 1;
     }
     std::string unsavedNotice;
-    if (!prepareGame(options, unsavedNotice)) {
+    qm::DesktopJavaHost* host = nullptr;
+    if (!prepareGame(options, unsavedNotice, host)) {
         return 1;
     }
     // Real sound in the window; without an audio device the engine stays silent.
@@ -160,7 +189,7 @@ int runWindow(Options& options) {
                 }
             }
         }
-        return !(options.quitAt && now + kTimeSlack >= *options.quitAt);
+        return !(options.quitAt && now + kTimeSlack >= *options.quitAt) && !host->exitRequested();
     });
     for (const Screenshot& shot : options.screenshots) {
         if (!shot.taken) {

@@ -1,9 +1,17 @@
 #include "engine/host/DesktopJavaHost.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <sys/utsname.h>
 
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/host/HostCallbackQueue.h"
+#include "engine/storage/SettingsStore.h"
 
 namespace qm {
 namespace {
@@ -22,37 +30,80 @@ const std::string& text(const std::vector<JavaArg>& args, std::size_t i) {
     return std::get<std::string>(args[i]);
 }
 
+constexpr std::int64_t kOneHour = 3600;
+
+std::string inFolder(const std::string& folder, const char* file) {
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / file).string();
+}
+
 }  // namespace
 
-DesktopJavaHost::DesktopJavaHost() {
+DesktopJavaHost::DesktopJavaHost() : DesktopJavaHost(Settings{}) {}
+
+DesktopJavaHost::DesktopJavaHost(Settings settings)
+    : settings_(std::move(settings)),
+      analytics_(inFolder(settings_.dataFolder, kAnalyticsFile)),
+      reminders_(inFolder(settings_.dataFolder, kRemindersFile)),
+      mailer_(settings_.mailHandler, settings_.supportAddress) {
     const auto nothing = [](const std::vector<JavaArg>&) { return std::string(); };
     add("KillApp", "()V", [this](const std::vector<JavaArg>&) {
+        SettingsStore::shared().flush();
         exitRequested_ = true;
         return std::string();
     });
     add("fnNotificationSettingJNI", sig({kS, kS, kS, kS}, "V"), [this](const std::vector<JavaArg>& a) {
-        notifications_[text(a, 2)] = {text(a, 0), text(a, 1), text(a, 3)};
+        reminders_.schedule(text(a, 2), {text(a, 0), text(a, 1), text(a, 3)});
         return std::string();
     });
     add("fnNotificationOneHourSetting", sig({kS, kS, kS}, "V"), [this](const std::vector<JavaArg>& a) {
-        notifications_[text(a, 2)] = {text(a, 0), text(a, 1), ""};
+        reminders_.schedule(text(a, 2),
+                            {text(a, 0), text(a, 1), std::to_string(Clock::shared().now() + kOneHour)});
         return std::string();
     });
     add("fnNotificationCancelJNI", sig({kS}, "V"), [this](const std::vector<JavaArg>& a) {
-        notifications_.erase(text(a, 0));
+        reminders_.cancel(text(a, 0));
         return std::string();
     });
     add("fnPhoneCountry", sig({}, kS), [](const std::vector<JavaArg>&) { return processCountry(); });
-    add("getAdIdJNI", "()V", nothing);
-    add("SendMail", sig({kS, kS}, "V"), nothing);
-    add("fnGoogleLogInOutJNI", "(Z)V", nothing);
+    add("getAdIdJNI", "()V", [this](const std::vector<JavaArg>&) {
+        answer(
+            [versions = settings_.callbacks.versions, app = settings_.appVersion] {
+                if (versions) {
+                    versions(systemVersion(), app);
+                }
+            },
+            0);
+        return std::string();
+    });
+    add("SendMail", sig({kS, kS}, "V"), [this](const std::vector<JavaArg>& a) {
+        mailer_.open(text(a, 0), text(a, 1));
+        return std::string();
+    });
+    add("fnGoogleLogInOutJNI", "(Z)V", [this](const std::vector<JavaArg>& a) {
+        answer(std::get<bool>(a[0]) ? settings_.callbacks.signedIn : settings_.callbacks.signedOut,
+               settings_.answerFrames);
+        return std::string();
+    });
     add("fnAchievementShow", "()V", nothing);
     add("fnLeaderboardShow", "()V", nothing);
     add("fnAchievementUnlock", sig({kS}, "V"), nothing);
     add("fnLeaderboardUpdate", sig({kS, "I"}, "V"), nothing);
-    add("fnFirebaseLogJNI", sig({kS, kS, kS, kS, kS, kS, kS}, "V"), nothing);
+    add("fnFirebaseLogJNI", sig({kS, kS, kS, kS, kS, kS, kS}, "V"), [this](const std::vector<JavaArg>& a) {
+        std::vector<std::string> fields;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            fields.push_back(text(a, i));
+        }
+        analytics_.append(Clock::shared().now(), fields);
+        return std::string();
+    });
     add("fnSoundLoadJNI", "()V", nothing);
     add("fnSoundPlayJNI", sig({kS, "F"}, "V"), nothing);
+}
+
+void DesktopJavaHost::answer(std::function<void()> callback, int framesLater) {
+    if (callback) {
+        HostCallbackQueue::shared().post(std::move(callback), framesLater);
+    }
 }
 
 void DesktopJavaHost::add(const std::string& method, const std::string& signature, Handler run) {
@@ -136,6 +187,11 @@ std::string DesktopJavaHost::processCountry() {
         }
     }
     return "US";
+}
+
+std::string DesktopJavaHost::systemVersion() {
+    utsname system{};
+    return uname(&system) == 0 ? std::string(system.release) : std::string();
 }
 
 }  // namespace qm

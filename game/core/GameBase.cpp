@@ -4,6 +4,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/host/HostCallbackQueue.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/board/GamePlayMerge.h"
@@ -143,6 +144,8 @@ void GameBase::fnCycle(float dt) {
         firstPlayCycleLogged_ = true;
         qm::log("### first play cycle ###");
     }
+    // What the Java host's callbacks asked for since the last cycle, on this thread.
+    qm::HostCallbackQueue::shared().runDue();
     if (board_ && board_->fnTitleExist()) {
         return;
     }

@@ -3,9 +3,10 @@
 #include <string>
 
 // The native side of the Java host: each operation calls one static method of the host's helper
-// class through qm::JavaHost, and the static fn...JNI entry points below are what the host calls
-// back. A method the host does not have makes its operation a silent no-op. The Java class names come
-// from the deployment configuration.
+// class through qm::JavaHost, and the static entry points below are what the host calls back. They
+// run on the main thread: a host calling back on another thread posts them to qm::HostCallbackQueue,
+// which the game's cycle runs. A method the host does not have makes its operation a silent no-op. The Java
+// class names come from the deployment configuration.
 class GameNativeBridge {
 public:
     static GameNativeBridge* getShareGameNativeBridge();
@@ -42,7 +43,7 @@ public:
     virtual void fnPitchSoundLoad();
     virtual void fnPitchPlay(const std::string& file, float pitch);
 
-    // Entry points called by the host.
+    // Entry points called by the host, on the main thread.
     // Sends the support mail whose subject names both versions.
     static void fnReciveAdIdJNI(const std::string& androidVersion, const std::string& appVersion);
     static void fnDisPlaySizeJNI(int width, int height);

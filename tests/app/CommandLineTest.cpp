@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -229,6 +230,22 @@ TEST_F(CommandLineTest, AHeadlessRunStopsAtQuitAtOrAfterItsSeconds) {
         EXPECT_NE(result.out.find(std::string("quillmarsh: stopped at ") + c.stop + " s of game time\n"),
                   std::string::npos)
             << result.out;
+    }
+}
+
+TEST_F(CommandLineTest, TheDesktopHostKeepsTheRemindersTheGameSchedulesInTheDataFolder) {
+    const ProgramRun result =
+        game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "0.5"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json reminders =
+        nlohmann::json::parse(readFile(fs::path(data_) / "reminders.json"), nullptr, false);
+    ASSERT_TRUE(reminders.is_object()) << readFile(fs::path(data_) / "reminders.json");
+    EXPECT_GE(reminders.size(), 7u);
+    EXPECT_EQ(linesWith(result.out, "### desktop host: fnNotificationSettingJNI("),
+              static_cast<int>(reminders.size()));
+    for (const auto& [id, reminder] : reminders.items()) {
+        EXPECT_FALSE(reminder.value("title", "").empty()) << id;
+        EXPECT_GT(std::stoll(reminder.value("time", "0")), 1700000000) << id;
     }
 }
 

@@ -3,21 +3,27 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/host/HostCallbackQueue.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/jni/JniJavaHost.h"
+#include "engine/storage/FileUtils.h"
 #include "game/core/GameBase.h"
+#include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "tests/jni/TestJavaVm.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,20 +31,25 @@ using qm::JavaArg;
 using qm::test::kHelperClass;
 using Args = std::vector<JavaArg>;
 
-// The real game booted headless with the JNI host over the test VM installed in place of the
-// recording host, and the game's native callbacks bound to the Java stand-ins.
+// The real game booted headless to its title with the JNI host over the test VM installed in place
+// of the recording host, and the game's native callbacks bound to the Java stand-ins. A callback's
+// effect comes with the next cycle.
 class GameNativeBridgeJniTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(qm::test::testJavaVm(), nullptr) << qm::test::creationError();
-        harness_.launch();
+        qm::HostCallbackQueue::shared().clear();
+        harness_.bootToTitle();
         qm::JavaHost::install(std::make_unique<qm::JniJavaHost>(qm::test::testJavaVm()));
         ASSERT_TRUE(GameNativeBridgeJni::registerNatives(java_.env()));
         takeCalls();
         qm::test::takeVmOutput();
         qm::Log::clearHistory();
     }
-    void TearDown() override { EXPECT_EQ(qm::test::takeVmOutput(), ""); }
+    void TearDown() override {
+        EXPECT_EQ(qm::test::takeVmOutput(), "");
+        qm::HostCallbackQueue::shared().clear();
+    }
 
     std::string takeCalls() {
         return java_.callStaticString(kHelperClass, "takeCalls", "()Ljava/lang/String;", {});
@@ -158,9 +169,10 @@ TEST_F(GameNativeBridgeJniTest, SupportMailGoesThroughTheHostsCallbackAndBack) {
     helper("setVersions", "(Ljava/lang/String;Ljava/lang/String;)V",
            {std::string("14"), std::string("2.0.1-베타")});
     bridge().fnEmailSupportJNI();
-    EXPECT_EQ(takeCalls(), "getAdIdJNI()\n" + line("SendMail", {std::string("[CRM] Quillmarsh v2.0.1-베타, "
-                                                                            "Android 14 Support"),
-                                                                std::string(" ")}));
+    EXPECT_EQ(takeCalls(), "getAdIdJNI()");
+    harness_.step();
+    EXPECT_EQ(takeCalls(), line("SendMail", {std::string("[CRM] Quillmarsh v2.0.1-베타, Android 14 Support"),
+                                             std::string(" ")}));
     helper("setVersions", "(Ljava/lang/String;Ljava/lang/String;)V",
            {std::string("14"), std::string("1.0.0")});
 }
@@ -171,12 +183,16 @@ TEST_F(GameNativeBridgeJniTest, TheHostsCallbacksReachTheGame) {
     GameBase* root = GameBase::getShareGameBase();
     for (const char* callback : {"fnGoogleSignIn", "fnGoogleSignOut", "fnGoogleSignIn"}) {
         root->setGooglePopupUpdate(0);
+        const bool before = profile->getGoogleLogin();
         java_.callStaticVoid(activity, callback, "()V", {});
+        EXPECT_EQ(profile->getGoogleLogin(), before) << callback;
+        harness_.step();
         EXPECT_EQ(profile->getGoogleLogin(), std::string(callback) == "fnGoogleSignIn") << callback;
         EXPECT_EQ(root->getGooglePopupUpdate(), 5) << callback;
     }
 
     helper("fnDisPlaySizeJNI", "(II)V", {1080, 2340});
+    harness_.step();
     EXPECT_TRUE(qm::Log::contains("### DPI Phone Size x = 1080 y = 2340 in ###"));
     EXPECT_EQ(GameMath::getShareGameMath()->getPhoneSize(), qm::Size(1080, 2340));
 
@@ -207,9 +223,39 @@ TEST_F(GameNativeBridgeJniTest, TheHostsCallbacksReachTheGame) {
     for (const CloudCase& c : clouds) {
         qm::Log::clearHistory();
         c.load();
+        harness_.step();
         EXPECT_EQ(qm::Log::history(), c.logged);
     }
     EXPECT_EQ(takeCalls(), "");
+}
+
+TEST_F(GameNativeBridgeJniTest, ClassesWithoutTheNativeDeclarationsAreLoggedAndTheOthersStayBound) {
+    qm::test::TempFolder assets;
+    std::filesystem::create_directories(assets.path() + "/data");
+    std::ofstream(assets.path() + "/data/deployment.cfg")
+        << "JavaHelperClass=org/quillmarsh/game/GameSavedGames\nJavaActivityClass=org/quillmarsh/game/"
+           "NoSuchActivity\n";
+    const std::string root = qm::FileUtils::shared().getAssetRoot();
+    qm::FileUtils::shared().setAssetRoot(assets.path());
+    GameConfig::destroyShareGameConfig();
+    const bool bound = GameNativeBridgeJni::registerNatives(java_.env());
+    qm::FileUtils::shared().setAssetRoot(root);
+    GameConfig::destroyShareGameConfig();
+
+    EXPECT_FALSE(bound);
+    EXPECT_FALSE(java_.env()->ExceptionCheck());
+    for (const char* line :
+         {"### jni natives: org/quillmarsh/game/GameSavedGames declares no native ReciveAdIdJNI "
+          "(Ljava/lang/String;Ljava/lang/String;)V ###",
+          "### jni natives: org/quillmarsh/game/GameSavedGames declares no native fnCloudLoadFailJNI ()V ###",
+          "### jni natives: class org/quillmarsh/game/NoSuchActivity not found ###",
+          "### jni natives: no JavaSaveGameClass in the deployment configuration ###"}) {
+        EXPECT_TRUE(qm::Log::contains(line)) << line;
+    }
+    qm::Log::clearHistory();
+    helper("fnCloudLoadFailJNI", "()V", {});
+    harness_.step();
+    EXPECT_TRUE(qm::Log::contains("### java -> c++ fnCloudLoadFailJNI ###"));
 }
 
 TEST_F(GameNativeBridgeJniTest, LoadingTheLibraryInstallsTheJniHostOverTheLoadingVm) {

@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/host/HostCallbackQueue.h"
+#include "engine/storage/SettingsStore.h"
+#include "tests/engine/host/FakeMailHandler.h"
+#include "tests/support/TempFolder.h"
 
 namespace qm {
 namespace {
@@ -47,16 +56,41 @@ private:
     std::optional<std::string> old_;
 };
 
+constexpr std::int64_t kNow = 1709631000;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class DesktopJavaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setSink([](std::string_view) {});
         Log::clearHistory();
+        Clock::shared().setFixedTime(kNow);
+        HostCallbackQueue::shared().clear();
     }
     void TearDown() override {
+        HostCallbackQueue::shared().clear();
+        Clock::shared().useSystemTime();
         Log::resetSink();
         Log::clearHistory();
     }
+    void call(DesktopJavaHost& host, const char* method, const std::string& signature,
+              const std::vector<JavaArg>& args) {
+        host.callStaticVoid(kHelper, method, signature, args);
+    }
+    DesktopJavaHost::Settings inFolder() const {
+        DesktopJavaHost::Settings settings;
+        settings.dataFolder = folder_.path();
+        return settings;
+    }
+    std::string filePath(const char* name) const { return folder_.path() + "/" + name; }
+
+    test::TempFolder folder_;
     DesktopJavaHost host_;
 };
 
@@ -109,7 +143,17 @@ TEST_F(DesktopJavaHostTest, EachCallLogsOneLineWithWhatItWasAsked) {
     EXPECT_EQ(Log::history(), expected);
 }
 
-TEST_F(DesktopJavaHostTest, KillAppOnlyRequestsTheExit) {
+TEST_F(DesktopJavaHostTest, KillAppFlushesTheStoreAndRequestsTheExit) {
+    SettingsStore& store = SettingsStore::shared();
+    ASSERT_TRUE(store.open(filePath("settings.sqlite")));
+    store.setIntegerForKey("Level", 7);
+    SettingsStore::Changes durable;
+    store.setFlushObserver(
+        [&durable](SettingsStore::FlushStage stage, const SettingsStore::Changes& changes) {
+            if (stage == SettingsStore::FlushStage::Durable) {
+                durable.insert(changes.begin(), changes.end());
+            }
+        });
     EXPECT_FALSE(host_.exitRequested());
     // Asked the wrong way, nothing runs.
     EXPECT_EQ(host_.callStaticInt(kHelper, "KillApp", "()V", {}), 0);
@@ -117,31 +161,188 @@ TEST_F(DesktopJavaHostTest, KillAppOnlyRequestsTheExit) {
     EXPECT_FALSE(host_.exitRequested());
     EXPECT_EQ(linesWith("does not fit"), 2);
 
+    EXPECT_TRUE(durable.empty());
+
     host_.callStaticVoid(kHelper, "KillApp", "()V", {});
     EXPECT_TRUE(host_.exitRequested());
     EXPECT_EQ(linesWith("### desktop host: KillApp() ###"), 1);
+    const SettingsStore::Changes flushed = {{"Level", SettingsStore::Value(7)}};
+    EXPECT_EQ(durable, flushed);
+    store.setFlushObserver(nullptr);
+    store.close();
 }
 
-TEST_F(DesktopJavaHostTest, NotificationsAreScheduledByIdAndCancelled) {
+TEST_F(DesktopJavaHostTest, RemindersAreKeptByIdInTheDataFolderAcrossRuns) {
+    using Reminders = std::map<std::string, DesktopReminderBook::Reminder>;
     const std::string four = "(" + strings(4) + ")V";
-    host_.callStaticVoid(
-        kHelper, "fnNotificationSettingJNI", four,
-        {std::string("Pets"), std::string("Come back"), std::string("500"), std::string("86400")});
-    host_.callStaticVoid(
-        kHelper, "fnNotificationSettingJNI", four,
-        {std::string("Pets"), std::string("Again"), std::string("500"), std::string("172800")});
-    host_.callStaticVoid(kHelper, "fnNotificationOneHourSetting", "(" + strings(3) + ")V",
-                         {std::string("Hour"), std::string("Later"), std::string("499")});
-    const std::map<std::string, DesktopJavaHost::Notification> scheduled = {
-        {"499", {"Hour", "Later", ""}},
-        {"500", {"Pets", "Again", "172800"}},
-    };
-    EXPECT_EQ(host_.scheduledNotifications(), scheduled);
+    {
+        DesktopJavaHost host(inFolder());
+        call(host, "fnNotificationSettingJNI", four,
+             {std::string("Pets"), std::string("Come back"), std::string("500"), std::string("86400")});
+        call(host, "fnNotificationSettingJNI", four,
+             {std::string("펫"), std::string("Again"), std::string("500"), std::string("172800")});
+        call(host, "fnNotificationSettingJNI", four,
+             {std::string("Pets"), std::string("Noon"), std::string("3"), std::string("1709640000")});
+        call(host, "fnNotificationOneHourSetting", "(" + strings(3) + ")V",
+             {std::string("Hour"), std::string("Later"), std::string("499")});
+        call(host, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("3")});
+        call(host, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("12345")});
+        const Reminders scheduled = {
+            {"499", {"Hour", "Later", std::to_string(kNow + 3600)}},
+            {"500", {"펫", "Again", "172800"}},
+        };
+        EXPECT_EQ(host.scheduledNotifications(), scheduled);
+        EXPECT_EQ(linesWith("### desktop host: fnNotificationCancelJNI(\"3\") ###"), 1);
+    }
+    const nlohmann::json file = nlohmann::json::parse(fileText(filePath(DesktopJavaHost::kRemindersFile)));
+    EXPECT_EQ(file["500"]["time"], "172800");
+    EXPECT_EQ(file.size(), 2u);
 
-    host_.callStaticVoid(kHelper, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("500")});
-    host_.callStaticVoid(kHelper, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("12345")});
-    ASSERT_EQ(host_.scheduledNotifications().size(), 1u);
-    EXPECT_EQ(host_.scheduledNotifications().begin()->first, "499");
+    DesktopJavaHost again(inFolder());
+    ASSERT_EQ(again.scheduledNotifications().size(), 2u);
+    call(again, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("499")});
+    EXPECT_EQ(DesktopJavaHost(inFolder()).scheduledNotifications().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(filePath(DesktopJavaHost::kRemindersFile) + ".tmp"));
+}
+
+TEST_F(DesktopJavaHostTest, AnUnreadableRemindersFileStartsAnEmptyBook) {
+    for (const char* text :
+         {"{\"3\": {\"title\": ", "[1, 2]", "\x80\xFF", "{\"3\": 4, \"5\": {\"time\": 6}}"}) {
+        std::ofstream(filePath(DesktopJavaHost::kRemindersFile), std::ios::trunc) << text;
+        DesktopJavaHost host(inFolder());
+        for (const auto& [id, reminder] : host.scheduledNotifications()) {
+            EXPECT_EQ(reminder, DesktopReminderBook::Reminder{}) << text << " " << id;
+        }
+        call(host, "fnNotificationCancelJNI", "(" + kS + ")V", {std::string("5")});
+        EXPECT_TRUE(host.scheduledNotifications().empty()) << text;
+    }
+    EXPECT_EQ(linesWith("cannot be read; starting with none"), 3);
+}
+
+TEST_F(DesktopJavaHostTest, AnalyticsEventsAreAppendedAsJsonLines) {
+    const std::string seven = "(" + strings(7) + ")V";
+    const auto event = [](const char* name, const char* param, const char* value, const char* extra) {
+        return std::vector<JavaArg>{std::string(name),   std::string(param),   std::string(value),
+                                    std::string(extra),  std::string("Empty"), std::string("Empty"),
+                                    std::string("Empty")};
+    };
+    {
+        DesktopJavaHost host(inFolder());
+        call(host, "fnFirebaseLogJNI", seven, event("Field", "field", "3", "Empty"));
+        Clock::shared().advance(5);
+        call(host, "fnFirebaseLogJNI", seven, event("Waste_bin", "waste_bin", "4_2", "펫\xFF"));
+    }
+    DesktopJavaHost(inFolder())
+        .callStaticVoid(kHelper, "fnFirebaseLogJNI", seven, event("Level", "day_level", "2_1", "Empty"));
+
+    std::istringstream lines(fileText(filePath(DesktopJavaHost::kAnalyticsFile)));
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0],
+              nlohmann::json::parse(R"({"time":1709631000,"event":"Field","param":"field","value":"3",
+                                                   "extra":["Empty","Empty","Empty","Empty"]})"));
+    EXPECT_EQ(events[1]["time"], kNow + 5);
+    EXPECT_EQ(events[1]["extra"][0], "펫\xEF\xBF\xBD");
+    EXPECT_EQ(events[2]["event"], "Level");
+}
+
+TEST_F(DesktopJavaHostTest, AnalyticsThatCannotBeWrittenAreDroppedWithALogLine) {
+    DesktopJavaHost::Settings settings;
+    settings.dataFolder = filePath("missing/folder");
+    DesktopJavaHost host(settings);
+    call(host, "fnFirebaseLogJNI", "(" + strings(7) + ")V", std::vector<JavaArg>(7, std::string("Empty")));
+    EXPECT_EQ(linesWith("### desktop host: cannot write analytics to "), 1);
+}
+
+// The game's callbacks as the desktop host reaches them, counted.
+struct CallbackRecord {
+    int signedIn = 0;
+    int signedOut = 0;
+    std::vector<std::pair<std::string, std::string>> versions;
+};
+
+DesktopJavaHost::Callbacks recording(CallbackRecord& record) {
+    DesktopJavaHost::Callbacks callbacks;
+    callbacks.signedIn = [&record] { ++record.signedIn; };
+    callbacks.signedOut = [&record] { ++record.signedOut; };
+    callbacks.versions = [&record](const std::string& system, const std::string& app) {
+        record.versions.emplace_back(system, app);
+    };
+    return callbacks;
+}
+
+TEST_F(DesktopJavaHostTest, SignInAndOutAreAnsweredThroughTheQueueAFixedNumberOfFramesLater) {
+    CallbackRecord record;
+    DesktopJavaHost::Settings settings;
+    settings.callbacks = recording(record);
+    DesktopJavaHost host(settings);
+    call(host, "fnGoogleLogInOutJNI", "(Z)V", {true});
+    call(host, "fnGoogleLogInOutJNI", "(Z)V", {false});
+    for (int frame = 0; frame < DesktopJavaHost::kAnswerFrames; ++frame) {
+        HostCallbackQueue::shared().runDue();
+    }
+    EXPECT_EQ(record.signedIn + record.signedOut, 0);
+    HostCallbackQueue::shared().runDue();
+    EXPECT_EQ(record.signedIn, 1);
+    EXPECT_EQ(record.signedOut, 1);
+    HostCallbackQueue::shared().runDue();
+    EXPECT_EQ(HostCallbackQueue::shared().pending(), 0u);
+
+    // Without callbacks (the host the process starts with) nothing is answered.
+    call(host_, "fnGoogleLogInOutJNI", "(Z)V", {true});
+    EXPECT_EQ(HostCallbackQueue::shared().pending(), 0u);
+}
+
+TEST_F(DesktopJavaHostTest, TheSupportMailOpensInTheMailHandlerWithTheEncodedSubject) {
+    CallbackRecord record;
+    test::FakeMailHandler handler(folder_.path());
+    DesktopJavaHost::Settings settings;
+    settings.callbacks = recording(record);
+    settings.mailHandler = handler.path();
+    settings.supportAddress = "help+desk@quillmarsh.example";
+    settings.appVersion = "0.1.0";
+    DesktopJavaHost host(settings);
+
+    call(host, "getAdIdJNI", "()V", {});
+    EXPECT_TRUE(record.versions.empty());
+    HostCallbackQueue::shared().runDue();
+    ASSERT_EQ(record.versions.size(), 1u);
+    EXPECT_EQ(record.versions[0], std::make_pair(DesktopJavaHost::systemVersion(), std::string("0.1.0")));
+    EXPECT_FALSE(DesktopJavaHost::systemVersion().empty());
+
+    call(host, "SendMail", "(" + strings(2) + ")V",
+         {std::string("[CRM] Quillmarsh v1.0, Android 6.1 Support; $(id) `x` & \"q\" 펫"), std::string(" ")});
+    host.mailer().waitForHandlers();
+    EXPECT_EQ(
+        handler.arguments(),
+        "mailto:help%2Bdesk@quillmarsh.example?subject=%5BCRM%5D%20Quillmarsh%20v1.0%2C%20Android%206.1%20"
+        "Support%3B%20%24%28id%29%20%60x%60%20%26%20%22q%22%20%ED%8E%AB&body=%20\n");
+}
+
+TEST_F(DesktopJavaHostTest, WithoutAMailHandlerTheMailIsOnlyLogged) {
+    DesktopJavaHost::Settings settings;
+    settings.mailHandler = filePath("no-such-handler");
+    DesktopJavaHost host(settings);
+    call(host, "SendMail", "(" + strings(2) + ")V", {std::string("Subject"), std::string(" ")});
+    EXPECT_EQ(linesWith("### desktop host: cannot start "), 1);
+    EXPECT_EQ(linesWith("### desktop host: no mail handler for mailto:?subject=Subject&body=%20 ###"), 1);
+}
+
+TEST(DesktopMailer, PercentEncodesEveryByteButTheUnreservedOnes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"AZaz09-._~", "AZaz09-._~"},
+        {" ", "%20"},
+        {"a+b=c&d?e#f%g/h:i@j", "a%2Bb%3Dc%26d%3Fe%23f%25g%2Fh%3Ai%40j"},
+        {std::string("\0\x7F\x80\xFF", 4), "%00%7F%80%FF"},
+        {"", ""},
+    };
+    for (const auto& [text, encoded] : cases) {
+        EXPECT_EQ(DesktopMailer::percentEncoded(text), encoded) << text;
+    }
+    EXPECT_EQ(DesktopMailer::percentEncoded("a@b c", "@"), "a@b%20c");
 }
 
 TEST(DesktopJavaHost, CountryComesFromTheLocaleName) {

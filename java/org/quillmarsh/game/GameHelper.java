@@ -8,7 +8,7 @@ import java.util.List;
  * real VM. Every static method the native side calls has the name and signature of the real one
  * and records itself with its arguments; the test reads the record back with {@link #takeCalls()}.
  * A method can be told to throw on its next call ({@link #failNext(String)}), and getAdIdJNI
- * answers the way the real helper does, by calling back ReciveAdIdJNI.
+ * answers the way the real helper does, by calling back ReciveAdIdJNI, here from another thread.
  */
 public final class GameHelper {
     private static final List<String> calls = new ArrayList<>();
@@ -25,9 +25,22 @@ public final class GameHelper {
         record("KillApp");
     }
 
+    /** Answers as a real host may: from a thread of its own (joined, so the answer is in on return). */
     public static void getAdIdJNI() {
         record("getAdIdJNI");
-        ReciveAdIdJNI(androidVersion, appVersion);
+        String android;
+        String app;
+        synchronized (GameHelper.class) {
+            android = androidVersion;
+            app = appVersion;
+        }
+        Thread answer = new Thread(() -> ReciveAdIdJNI(android, app), "host-answer");
+        answer.start();
+        try {
+            answer.join();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
     }
 
     public static void fnNotificationSettingJNI(String title, String text, String id, String time) {

@@ -1,0 +1,34 @@
+#include "engine/host/DesktopAnalyticsLog.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+
+namespace qm {
+namespace {
+
+constexpr std::size_t kNamedFields = 3;
+
+}  // namespace
+
+bool DesktopAnalyticsLog::append(std::int64_t time, const std::vector<std::string>& fields) const {
+    if (path_.empty() || fields.size() < kNamedFields) {
+        return false;
+    }
+    nlohmann::json line = {{"time", time}, {"event", fields[0]}, {"param", fields[1]}, {"value", fields[2]}};
+    line["extra"] = nlohmann::json::array();
+    for (std::size_t i = kNamedFields; i < fields.size(); ++i) {
+        line["extra"].push_back(fields[i]);
+    }
+    std::ofstream out(path_, std::ios::app | std::ios::binary);
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    if (!out) {
+        log("### desktop host: cannot write analytics to %s ###", path_.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,83 @@
+#include "engine/host/DesktopReminderBook.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace qm {
+namespace {
+
+std::string textField(const nlohmann::json& entry, const char* name) {
+    const auto it = entry.find(name);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+DesktopReminderBook::DesktopReminderBook(std::string path) : path_(std::move(path)) {
+    load();
+}
+
+void DesktopReminderBook::schedule(const std::string& id, Reminder reminder) {
+    reminders_[id] = std::move(reminder);
+    save();
+}
+
+void DesktopReminderBook::cancel(const std::string& id) {
+    if (reminders_.erase(id) > 0) {
+        save();
+    }
+}
+
+void DesktopReminderBook::load() {
+    std::ifstream in(path_, std::ios::binary);
+    if (path_.empty() || !in) {
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json book = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!book.is_object()) {
+        log("### desktop host: the reminders in %s cannot be read; starting with none ###", path_.c_str());
+        return;
+    }
+    for (const auto& [id, entry] : book.items()) {
+        if (entry.is_object()) {
+            reminders_[id] = {textField(entry, "title"), textField(entry, "text"), textField(entry, "time")};
+        }
+    }
+}
+
+void DesktopReminderBook::save() const {
+    if (path_.empty()) {
+        return;
+    }
+    nlohmann::json book = nlohmann::json::object();
+    for (const auto& [id, reminder] : reminders_) {
+        book[id] = {{"title", reminder.title}, {"text", reminder.text}, {"time", reminder.time}};
+    }
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
+        out << book.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out.flush();
+        if (!out) {
+            log("### desktop host: cannot write the reminders to %s ###", path_.c_str());
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path_, error);
+    if (error) {
+        log("### desktop host: cannot write the reminders to %s: %s ###", path_.c_str(),
+            error.message().c_str());
+        std::filesystem::remove(temporary, error);
+    }
+}
+
+}  // namespace qm
