@@ -189,7 +189,7 @@ int runWindow(Options& options) {
     runner.run([&](qm::DesktopRunner& window) {
         const double now = window.getVirtualTime();
         std::string failed;
-        if (scriptPlayer && !scriptPlayer->playDue(now, scriptTarget, failed)) {
+        if (scriptPlayer && !scriptPlayer->playDue(scriptTime(window), scriptTarget, failed)) {
             std::fprintf(stderr, "quillmarsh: %s: %s\n", options.script.c_str(), failed.c_str());
             scriptOk = false;
             return false;

@@ -165,7 +165,8 @@ bool Script::uses(ScriptStep::Verb verb) const {
 }
 
 std::string Script::format(const ScriptStep& step) {
-    const std::string time = qm::format("%.3f", step.time);
+    // Six decimals keep a frame (1/60 s) apart from the next.
+    const std::string time = qm::format("%.6f", step.time);
     switch (step.verb) {
         case ScriptStep::Verb::Touch:
             return qm::format("%s touch %.1f,%.1f", time.c_str(), step.at.x, step.at.y);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/script/Script.h"
+#include "app/script/WindowScriptTarget.h"
 #include "drive/GameSession.h"
 #include "engine/app/sdl/DesktopRunner.h"
 
@@ -45,7 +46,7 @@ void ScriptRecorder::write(const std::string& line) {
 
 void ScriptRecorder::onEvent(const SDL_Event& event) {
     ScriptStep step;
-    step.time = window_.getVirtualTime();
+    step.time = scriptTime(window_);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !away_) {

@@ -14,6 +14,10 @@ constexpr int kProbe = 1000;
 
 }  // namespace
 
+double scriptTime(const qm::DesktopRunner& window) {
+    return static_cast<double>(window.getFramesDrawn()) / 60.0;
+}
+
 // The window point of a design point: the inverse of the window's mapping, which is a scale and an
 // offset on each axis.
 void WindowScriptTarget::mouse(unsigned type, qm::Vec2 design) {

@@ -6,6 +6,9 @@ namespace qm {
 class DesktopRunner;
 }  // namespace qm
 
+// A script's time in the window: the frames drawn, 1/60 s each.
+double scriptTime(const qm::DesktopRunner& window);
+
 // A script's steps in the window: touches, drags and the back key arrive as the window's own mouse
 // and key events (so a recording sees them as a player's), screenshots read the frame back.
 // Background and foreground are the player's to do in the window: a script with them plays headless.

@@ -23,8 +23,6 @@ public:
     // Starts the next visit after a close; returns the game time it begins.
     double nextVisit(double closedAt);
     const std::string& name() const { return name_; }
-    // The longest a popup stays on top before this player answers it, in seconds.
-    static constexpr int kAnswerSeconds = 2;
 
 private:
     enum class Kind { Idle, Casual, Engaged };

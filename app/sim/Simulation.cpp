@@ -55,20 +55,22 @@ int Simulation::run() {
     bool checkRestart = false;
     double now = 0.0;
     // Script time is the time of the frames the game ran since it launched.
-    double frameTime = 0.0;
+    long long frames = 0;
     while (now < settings_.seconds) {
         if (open) {
-            if (scriptPlayer && !scriptPlayer->playDue(frameTime, target, error)) {
-                return fail(now);
+            const bool acted = settings_.policy && settings_.policy->playSecond(hands, now);
+            // A script's steps land on their own frames; a policy acts once a second.
+            for (int frame = 0; frame < kFramesPerSecond; ++frame) {
+                if (scriptPlayer &&
+                    !scriptPlayer->playDue(static_cast<double>(frames) / kFramesPerSecond, target, error)) {
+                    return fail(now);
+                }
+                // In the background no frame runs and the clock waits for the foreground's time away.
+                if (!session.runner().isInBackground()) {
+                    frames += session.step(1);
+                }
             }
-            if (settings_.policy) {
-                settings_.policy->playSecond(hands, now);
-            }
-            // In the background no frame runs and the clock waits for the foreground's time away.
-            if (!session.runner().isInBackground()) {
-                frameTime += static_cast<double>(session.step(kFramesPerSecond)) / kFramesPerSecond;
-            }
-            if (settings_.soak && !watch.everySecond(now, hands.topPopup(), error)) {
+            if (settings_.soak && !watch.everySecond(now, hands.topPopup(), acted, error)) {
                 return fail(now);
             }
         }
@@ -114,7 +116,7 @@ int Simulation::run() {
             now = back;
             if (now < settings_.seconds) {
                 session.launch();
-                frameTime = 0.0;
+                frames = 0;
                 open = true;
                 checkRestart = settings_.soak;
             }

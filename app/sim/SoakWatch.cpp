@@ -9,19 +9,30 @@
 #include "game/board/GamePlayMerge.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/core/GameBase.h"
-#include "game/hud/GameUIMerge.h"
-#include "game/hud/GameUIMgr.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 
 namespace {
 
 constexpr int kMapSide = 10;
-// A popup the player answers within two seconds may take this long to open and close as well.
+// A popup the player has stopped using is answered within a second or two; opening and closing
+// animations take a little more.
 constexpr double kLongestPopupSeconds = 15.0;
 constexpr double kMemoryGrowth = 1.05;
 
 bool isWholeNumber(const std::string& amount) {
     return !amount.empty() && amount.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The shortest time the gauge can take to bring a pet: the shortest period of any pet the gauge may
+// bring next, halved by the fast-arrival buff.
+int shortestGauge() {
+    int shortest = 0;
+    for (const tagPETDATA* pet : GameData::getShareGameData()->fnGetPetData()) {
+        const int period = std::max(1, std::max(1, pet->arrivalPeriod) / 2);
+        shortest = shortest == 0 ? period : std::min(shortest, period);
+    }
+    return std::max(1, shortest);
 }
 
 int arrivalsToday() {
@@ -81,9 +92,8 @@ bool SoakWatch::everyMinute(std::string& error) {
     // The count starts again with each day.
     const int arrived = arrivals >= arrivalsSeen_ ? arrivals - arrivalsSeen_ : arrivals;
     arrivalsSeen_ = arrivals;
-    const GameUIMerge* hud = GameUIMgr::getShareGameUIMgr()->getGameUIMerge();
-    if (haveMinute_ && hud != nullptr && hud->getArrivalPetRow() != nullptr) {
-        const int shortest = std::max(1, std::max(1, hud->getArrivalPetRow()->arrivalPeriod) / 2);
+    if (haveMinute_) {
+        const int shortest = shortestGauge();
         if (arrived > 60 / shortest + 1) {
             error = qm::format("%d pets arrived in a minute with a gauge of %d s", arrived, shortest);
             return false;
@@ -94,8 +104,8 @@ bool SoakWatch::everyMinute(std::string& error) {
     return true;
 }
 
-bool SoakWatch::everySecond(double now, int topPopup, std::string& error) {
-    if (topPopup != topPopup_) {
+bool SoakWatch::everySecond(double now, int topPopup, bool playerActed, std::string& error) {
+    if (topPopup != topPopup_ || playerActed) {
         topPopup_ = topPopup;
         topSince_ = now;
         return true;

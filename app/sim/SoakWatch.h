@@ -8,15 +8,16 @@
 
 // The soak's invariants over a long game: every game minute coins are a whole number that goes down
 // only in a minute with a purchase or a new tile, every pet stands on an open cell, no more pets
-// arrive than the gauge's shortest period allows, and no popup stays on top longer than the player
-// leaves one; at every restart, what the store holds and what the game shows again equal what the
+// arrive than the gauge's shortest period allows, and no popup stays on top for long once the
+// player stops using it; at every restart, what the store holds and what the game shows again equal what the
 // game showed before it closed; and the resident size stays flat from day to day.
 class SoakWatch {
 public:
     // False, with what is wrong in `error`, when an invariant does not hold at game time `now`.
     bool everyMinute(std::string& error);
-    // Called every game second the game is open: follows the popup on top.
-    bool everySecond(double now, int topPopup, std::string& error);
+    // Called every game second the game is open: follows the popup on top, which may stay there only
+    // while the player keeps using it (buying in the shop, claiming missions).
+    bool everySecond(double now, int topPopup, bool playerActed, std::string& error);
     // Before the game closes, and once it is back on the board.
     void beforeClose();
     bool afterClose(std::string& error) const;
