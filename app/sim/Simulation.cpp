@@ -129,7 +129,10 @@ int Simulation::run() {
         error = "the game time ended before the script";
         return fail(now);
     }
-    session.background();
+    // The player closes the game; a script closes it as the window does, with what it holds saved.
+    if (settings_.policy) {
+        session.background();
+    }
     if (!settings_.csvPath.empty() && !timeline.writeCsv(settings_.csvPath)) {
         std::fprintf(stderr, "quillmarsh: cannot write %s\n", settings_.csvPath.c_str());
         return 1;
