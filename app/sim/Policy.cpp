@@ -7,8 +7,10 @@ namespace {
 
 // An engaged player looks into the shop and the missions this often, in seconds.
 constexpr double kShopEvery = 30.0;
-// A casual visit ends after this many seconds with nothing to do, or after kLongestVisit.
+// A casual visit lasts a minute at least; after it, it ends once this many seconds pass with
+// nothing to do, or after kLongestVisit.
 constexpr int kSecondsBeforeLeaving = 3;
+constexpr double kShortestVisit = 60.0;
 constexpr double kLongestVisit = 300.0;
 
 }  // namespace
@@ -49,8 +51,9 @@ bool Policy::playSecond(PlayerHands& hands, double now) {
     }
     const bool acted = playAsTaught(hands, now, {PetChoice::Cheapest, false, false});
     idleSeconds_ = acted ? 0 : idleSeconds_ + 1;
-    if (!hands.popupShown() && shopVisited_ &&
-        (idleSeconds_ >= kSecondsBeforeLeaving || now - visitStart_ >= kLongestVisit)) {
+    const double visited = now - visitStart_;
+    if (!hands.popupShown() && shopVisited_ && visited >= kShortestVisit &&
+        (idleSeconds_ >= kSecondsBeforeLeaving || visited >= kLongestVisit)) {
         leaving_ = true;
     }
     return acted;

@@ -9,8 +9,8 @@
 // policy looks at the screen and does at most one thing: leaves the title, answers the popup on top,
 // opens a gift box, merges a pair, takes the balloon, opens the shop or the missions. Until the
 // tutorial is finished, every policy plays through what the screen shows; after it, `idle` never
-// touches the game, `casual` comes back every few minutes and leaves once nothing is left to do,
-// `engaged` never stops.
+// touches the game, `casual` comes back every few minutes and, after a minute at least, leaves
+// once nothing is left to do, `engaged` never stops.
 class Policy {
 public:
     // "idle", "casual" or "engaged"; casual comes back every `everyMinutes` of game time.

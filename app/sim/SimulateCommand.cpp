@@ -216,7 +216,9 @@ bool deleteStore(const std::string& store) {
 
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).
 bool plot(const SimulateOptions& options, const std::string& csv, const std::string& png) {
-    std::vector<std::string> words = {"/usr/bin/python3", options.plotScript, csv, png};
+    const std::string title = (options.script.empty() ? options.policy : "script") +
+                              qm::format(", %g game hours, seed %u", options.hours, options.seed);
+    std::vector<std::string> words = {"/usr/bin/python3", options.plotScript, csv, png, title};
     std::vector<char*> args;
     for (std::string& word : words) {
         args.push_back(word.data());
