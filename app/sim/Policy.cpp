@@ -5,7 +5,7 @@
 
 namespace {
 
-// An engaged player looks into the shop and the missions this often, in seconds.
+// A player looks into the shop this often while there is room on the board, in seconds.
 constexpr double kShopEvery = 30.0;
 // A casual visit lasts a minute at least; after it, it ends once this many seconds pass with
 // nothing to do, or after kLongestVisit.
@@ -66,15 +66,14 @@ bool Policy::playAsTaught(PlayerHands& hands, double now, const PlayerTaste& tas
     if (hands.openGiftBox() || hands.mergePair() || hands.tapBalloon()) {
         return true;
     }
-    const bool casual = kind_ == Kind::Casual;
-    if ((casual ? !shopVisited_ : now - lastShop_ >= kShopEvery) && hands.boardHasRoom()) {
+    const bool room = hands.boardHasRoom();
+    if (room && now - lastShop_ >= kShopEvery) {
         shopVisited_ = true;
         lastShop_ = now;
         return hands.openShop();
     }
-    if (casual && !hands.boardHasRoom()) {
-        shopVisited_ = true;
-    }
+    // With the board full there is nothing to buy: the shop counts as seen.
+    shopVisited_ = shopVisited_ || !room;
     return taste.claimsMissions && hands.openMissionsWithReward();
 }
 
