@@ -1,5 +1,6 @@
 #include "app/sim/Simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "app/sim/Timeline.h"
 #include "drive/GameSession.h"
 #include "engine/base/Clock.h"
+#include "game/tables/GameData.h"
 
 namespace {
 
@@ -137,6 +139,12 @@ int Simulation::run() {
         std::fprintf(stderr, "quillmarsh: cannot write %s\n", settings_.csvPath.c_str());
         return 1;
     }
-    timeline.printSummary(stdout, settings_.policy ? settings_.policy->name() : "script");
+    int lastPet = 0;
+    for (const tagPETDATA* pet : GameData::getShareGameData()->fnGetPetData()) {
+        if (pet->number != PET_NUMBER_SPECIAL_BOX) {
+            lastPet = std::max(lastPet, static_cast<int>(pet->number));
+        }
+    }
+    timeline.printSummary(stdout, settings_.policy ? settings_.policy->name() : "script", lastPet);
     return 0;
 }

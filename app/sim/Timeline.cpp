@@ -37,12 +37,20 @@ bool Timeline::writeCsv(const std::string& path) const {
     return std::fclose(file) == 0;
 }
 
-void Timeline::printSummary(std::FILE* out, const std::string& policy) const {
+void Timeline::printSummary(std::FILE* out, const std::string& policy, int lastPet) const {
     std::fprintf(out, "policy %s, %s of game time\n", policy.c_str(),
                  gameTimeText(rows_.empty() ? 0.0 : rows_.back().time).c_str());
     for (const Milestone& milestone : milestones_) {
         std::fprintf(out, "  %-12s %s\n", gameTimeText(milestone.time).c_str(), milestone.what.c_str());
     }
+    const std::string last = qm::format("pet %d", lastPet);
+    std::string reached = "not reached";
+    for (const Milestone& milestone : milestones_) {
+        if (milestone.what == last) {
+            reached = "reached at " + gameTimeText(milestone.time);
+        }
+    }
+    std::fprintf(out, "the last pet (%d): %s\n", lastPet, reached.c_str());
     if (!rows_.empty()) {
         const GameReading& end = rows_.back().reading;
         std::fprintf(

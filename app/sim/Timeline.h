@@ -17,7 +17,8 @@ public:
 
     void add(double time, const GameReading& reading);
     bool writeCsv(const std::string& path) const;
-    void printSummary(std::FILE* out, const std::string& policy) const;
+    // `lastPet`: the highest pet number of the table, whose time is reported on its own line.
+    void printSummary(std::FILE* out, const std::string& policy, int lastPet) const;
     const std::vector<Milestone>& milestones() const { return milestones_; }
 
 private:
