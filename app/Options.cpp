@@ -69,12 +69,18 @@ void printUsage(std::FILE* out) {
         "                 only, not with --headless)\n"
         "  --tap T:X,Y    tap the point X,Y of the 720 x 1280 design frame (origin bottom left) at\n"
         "                 game time T seconds (repeatable; the window only)\n"
-        "  --quit-at T    stop at game time T seconds (the window closes)\n"
+        "  --quit-at T    stop at game time T seconds (the window closes); headless the same\n"
+        "  --clock EPOCH  start the game's clock at EPOCH (seconds since 1970) and move it on with\n"
+        "                 the game time (default: the system clock; headless, fixed at the start)\n"
+        "  --script FILE  play a scripted game in the window (the format is in the README)\n"
+        "  --record FILE  write the game played in the window as a script\n"
         "  --headless     no window: boot the game for --seconds of frames (1/60 s each) and\n"
         "                 print the engine log\n"
         "  --seconds S    seconds of frames to run (headless default: 5); as --quit-at when that\n"
         "                 is not given\n"
-        "  --help         show this help\n",
+        "  --help         show this help\n"
+        "\n"
+        "quillmarsh play [options] is the same; quillmarsh simulate --help lists the simulator's.\n",
         out);
 }
 
@@ -141,6 +147,17 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
                 std::fprintf(stderr, "quillmarsh: --seconds takes a positive number of seconds\n");
                 return false;
             }
+        } else if (arg == "--clock") {
+            const auto clock = value(text) ? qm::parseInt64Strict(text) : std::nullopt;
+            if (!clock || *clock < 0 || *clock > 4102444800LL) {
+                std::fprintf(stderr, "quillmarsh: --clock takes seconds since 1970, up to the year 2100\n");
+                return false;
+            }
+            options.clock = *clock;
+        } else if (arg == "--script" || arg == "--record") {
+            if (!value(arg == "--script" ? options.script : options.record)) {
+                return false;
+            }
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--size") {
@@ -189,6 +206,12 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
     }
     if (options.headless && !options.taps.empty()) {
         std::fprintf(stderr, "quillmarsh: --tap needs the window; it does not work with --headless\n");
+        return false;
+    }
+    if (options.headless && (!options.script.empty() || !options.record.empty())) {
+        std::fprintf(stderr,
+                     "quillmarsh: --script and --record need the window; headless, use quillmarsh simulate "
+                     "--script\n");
         return false;
     }
     if (options.headless && !options.screenshots.empty()) {

@@ -35,7 +35,16 @@ struct Options {
     std::vector<Screenshot> screenshots;
     std::vector<ScriptedTap> taps;
     std::optional<double> quitAt;
+    std::optional<std::int64_t> clock;
+    std::string script;
+    std::string record;
 };
+
+// Whether the game time `now` has reached a time the command line names: the frame that ends at it
+// (within a little slack for the float frame length) counts. The window and headless both stop by it.
+inline bool reachedTime(double now, double at) {
+    return now + 1e-6 >= at;
+}
 
 void printUsage(std::FILE* out);
 // The player's data folder when --data is not given.

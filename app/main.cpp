@@ -15,11 +15,17 @@
 #include "app/AssetPack.h"
 #include "app/Options.h"
 #include "app/ScreenNotice.h"
+#include "app/script/Script.h"
+#include "app/script/ScriptPlayer.h"
+#include "app/script/ScriptRecorder.h"
+#include "app/script/WindowScriptTarget.h"
+#include "app/sim/SimulateCommand.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/sdl/DesktopRunner.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/mixer/MixerAudioEngine.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/DesktopJavaHost.h"
@@ -37,8 +43,6 @@
 namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
-// Frame times are compared with a little slack, so "2" means the frame that ends at 2 s.
-constexpr double kTimeSlack = 1e-6;
 
 // Opens the player's store in the data folder. When the store cannot be written, the game goes on
 // with what it holds in memory and the player is told here, once.
@@ -92,6 +96,16 @@ qm::DesktopJavaHost& installDesktopHost(const Options& options) {
     return installed;
 }
 
+// With --clock, the game's wall clock starts there and moves on with the game time (frames), the
+// same in the window and headless; without it, headless frames run unpaced, so the clock is fixed at
+// the start and moves with the frames too, as the paced window's clock moves with its frames.
+void fixClock(const Options& options) {
+    qm::Clock::shared().setFixedTime(options.clock ? *options.clock : qm::Clock::shared().now());
+    if (!options.clock && !options.headless) {
+        qm::Clock::shared().useSystemTime();
+    }
+}
+
 // Store, host, language and seed: what both ways of running set before the game launches.
 bool prepareGame(const Options& options, std::string& unsavedNotice, qm::DesktopJavaHost*& host) {
     if (!openStore(options, unsavedNotice)) {
@@ -111,6 +125,7 @@ int runHeadless(const Options& options) {
     if (!prepareGame(options, unsavedNotice, host)) {
         return 1;
     }
+    fixClock(options);
     AppDelegate application;
     qm::HeadlessRunner runner(application);
     if (!runner.launch()) {
@@ -118,9 +133,7 @@ int runHeadless(const Options& options) {
         return 1;
     }
     // Frame by frame, so the exit popup's quit ends the run at once.
-    const int frames =
-        static_cast<int>(std::ceil(options.seconds / qm::HeadlessRunner::kFrameInterval - kTimeSlack));
-    for (int frame = 0; frame < frames && !host->exitRequested(); ++frame) {
+    while (!reachedTime(runner.getVirtualTime(), options.seconds) && !host->exitRequested()) {
         runner.step(1);
     }
     std::printf("quillmarsh: stopped at %.3f s of game time\n", runner.getVirtualTime());
@@ -128,6 +141,7 @@ int runHeadless(const Options& options) {
 }
 
 int runWindow(Options& options) {
+    fixClock(options);
     AppDelegate application;
     qm::DesktopWindowSettings settings;
     settings.title = GameConfig::getShareGameConfig()->fnGetValue("ProductName");
@@ -165,11 +179,49 @@ int runWindow(Options& options) {
     if (!unsavedNotice.empty()) {
         showScreenNotice(unsavedNotice);
     }
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        std::string problem;
+        script = Script::load(options.script, problem);
+        if (script &&
+            (script->uses(ScriptStep::Verb::Background) || script->uses(ScriptStep::Verb::Foreground))) {
+            problem = options.script +
+                      ": background and foreground are played headless: quillmarsh simulate --script";
+            script.reset();
+        }
+        if (!script) {
+            std::fprintf(stderr, "quillmarsh: %s\n", problem.c_str());
+            return 2;
+        }
+        if (!options.quitAt) {
+            options.quitAt = script->endTime() + 1.0;
+        }
+    }
+    std::optional<ScriptPlayer> scriptPlayer;
+    if (script) {
+        scriptPlayer.emplace(*script);
+    }
+    WindowScriptTarget scriptTarget(runner);
+    std::optional<ScriptRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder.emplace(runner, options.record);
+        if (!recorder->isOpen()) {
+            std::fprintf(stderr, "quillmarsh: cannot write %s\n", options.record.c_str());
+            return 1;
+        }
+    }
     bool screenshotsOk = true;
+    bool scriptOk = true;
     runner.run([&](qm::DesktopRunner& window) {
         const double now = window.getVirtualTime();
+        std::string failed;
+        if (scriptPlayer && !scriptPlayer->playDue(scriptTime(window), scriptTarget, failed)) {
+            std::fprintf(stderr, "quillmarsh: %s: %s\n", options.script.c_str(), failed.c_str());
+            scriptOk = false;
+            return false;
+        }
         for (ScriptedTap& tap : options.taps) {
-            if (!tap.done && now + kTimeSlack >= tap.time) {
+            if (!tap.done && reachedTime(now, tap.time)) {
                 tap.done = true;
                 const qm::Vec2 at = GameMath::fnDisPlaySizeToPos(qm::Director::getInstance().getVisibleSize(),
                                                                  qm::Vec2(tap.x, tap.y), qm::Size(720, 1280));
@@ -179,7 +231,7 @@ int runWindow(Options& options) {
             }
         }
         for (Screenshot& shot : options.screenshots) {
-            if (!shot.taken && now + kTimeSlack >= shot.time) {
+            if (!shot.taken && reachedTime(now, shot.time)) {
                 shot.taken = true;
                 if (window.getRenderer()->saveScreenshot(shot.file)) {
                     std::printf("quillmarsh: screenshot at %.3f s: %s\n", now, shot.file.c_str());
@@ -189,7 +241,7 @@ int runWindow(Options& options) {
                 }
             }
         }
-        return !(options.quitAt && now + kTimeSlack >= *options.quitAt) && !host->exitRequested();
+        return !(options.quitAt && reachedTime(now, *options.quitAt)) && !host->exitRequested();
     });
     for (const Screenshot& shot : options.screenshots) {
         if (!shot.taken) {
@@ -203,15 +255,20 @@ int runWindow(Options& options) {
     qm::Director::getInstance().reset();
     qm::AudioEngine::shared().end();
     qm::AudioEngine::install(nullptr);
-    return screenshotsOk ? 0 : 1;
+    return screenshotsOk && scriptOk ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "simulate") {
+        return simulateCommand(argc - 1, argv + 1);
+    }
+    // "quillmarsh play ..." is the game itself.
+    const int skipped = argc > 1 && std::string_view(argv[1]) == "play" ? 1 : 0;
     Options options;
     bool help = false;
-    if (!parseOptions(argc, argv, options, help)) {
+    if (!parseOptions(argc - skipped, argv + skipped, options, help)) {
         printUsage(stderr);
         return 2;
     }

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core fonts-nanum
   openjdk-17-jdk-headless
+  python3-matplotlib
 )
 
 missing=()

@@ -21,6 +21,14 @@ for preset in debug asan; do
   fi
 done
 
+# One game day of the soak, on the release build (the debug builds would take too long).
+echo "== release build and one-day soak =="
+if ! { cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs"; }; then
+  failed+=("release build")
+elif ! ctest --preset release -L soak --output-on-failure; then
+  failed+=("soak")
+fi
+
 echo "== fuzz smoke =="
 if ! bash scripts/fuzz.sh --smoke; then
   failed+=("fuzz smoke")
@@ -30,4 +38,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan and fuzz smoke: every test passed =="
+echo "== debug, asan, the soak and fuzz smoke: every test passed =="

@@ -283,3 +283,116 @@ TEST_F(CommandLineTest, PlayScriptTakesRelativePathsFromTheCallersFolder) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The simulator: its bad input ends before any profile is made or changed.
+class SimulateTest : public CommandLineTest {
+protected:
+    ProgramRun simulate(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"simulate", "--assets", QM_ASSET_DIR, "--no-plot"});
+        return game(std::move(arguments));
+    }
+    std::string writeScript(const std::string& name, const std::string& text) const {
+        const std::string path = folder_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) {
+    const std::string unknownVerb = writeScript("verb.txt", "1 touch 10,10\n2 jump\n");
+    const std::string backwards = writeScript("back.txt", "# start\n5 back\n4 back\n");
+    const std::string offScreen = writeScript("off.txt", "1 touch 721,10\n");
+    const std::string negative = writeScript("neg.txt", "1 drag 10,10 -5,10\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--policy", "lazy"}, "--policy takes idle, casual or engaged, not \"lazy\""},
+        {{"--hours", "0"}, "--hours takes a positive number"},
+        {{"--hours", "-3"}, "--hours takes a positive number"},
+        {{"--hours", "2161"}, "--hours takes a positive number"},
+        {{"--days", "91"}, "--days takes a positive number"},
+        {{"--every", "0", "--policy", "casual"}, "--every takes whole minutes from 1 to 1440"},
+        {{"--tz", "../etc"}, "--tz takes a zone name"},
+        {{"--script", unknownVerb}, "line 2: unknown verb \"jump\""},
+        {{"--script", backwards}, "line 3: the time goes back"},
+        {{"--script", offScreen}, "line 1: touch takes X,Y inside the 720 x 1280 frame"},
+        {{"--script", negative}, "line 1: drag takes X,Y X,Y inside the 720 x 1280 frame"},
+        {{"--script", unknownVerb, "--policy", "idle"}, "--script plays instead of a policy"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--profile", data_});
+        const ProgramRun result = simulate(arguments);
+        SCOPED_TRACE(c.message);
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(linesWith(result.err, "\n"), 1) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(data_)) << "the profile folder was made";
+    }
+}
+
+TEST_F(SimulateTest, AProfileFolderThatCannotBeWrittenIsRefusedBeforeItsStoreIsTouched) {
+    fs::create_directory(data_);
+    std::ofstream(data_ + "/settings.sqlite") << "kept";
+    fs::permissions(data_, fs::perms::owner_read | fs::perms::owner_exec);
+    RunSettings settings;
+    settings.arguments = {"simulate", "--assets", QM_ASSET_DIR, "--no-plot", "--profile", data_, "--fresh"};
+    settings.folder = folder_;
+    settings.withoutFileOverride = true;
+    const ProgramRun result = run(settings);
+    fs::permissions(data_, fs::perms::owner_all);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("--profile " + data_ + " is not a folder that can be written"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(data_ + "/settings.sqlite"), "kept");
+}
+
+// Three game minutes here, fast enough for the debug builds; the release build's ctest compares two
+// runs of a whole game hour (tests/app/SameSeedTwice.cmake).
+TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
+    std::vector<std::string> outputs;
+    for (const char* name : {"first", "second"}) {
+        const ProgramRun result =
+            simulate({"--policy", "engaged", "--hours", "0.05", "--seed", "7", "--out", name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("policy engaged, 00:03:00 of game time"), std::string::npos) << result.out;
+        outputs.push_back(result.out + readFile(folder_ + "/" + name + ".csv"));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    // A row a game minute, and the engaged player got somewhere.
+    EXPECT_EQ(linesWith(outputs[0], "\n180,"), 1);
+    EXPECT_EQ(outputs[0].find("at the end: 600 coins"), std::string::npos) << outputs[0];
+}
+
+TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
+    // The start button of the title, then the shop button, then the back key on the open shop.
+    const std::string good = writeScript("good.txt",
+                                         "0.5 touch 360,300\n"
+                                         "2 assert Tutorial 10000\n"
+                                         "3 touch 648,115\n"
+                                         "5 back\n"
+                                         "6 assert Cash 600\n");
+    const ProgramRun played = simulate({"--script", good});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("policy script"), std::string::npos) << played.out;
+
+    const std::string bad = writeScript("bad.txt", "1 assert Cash 601\n2 assert NoSuchKey 1\n");
+    const ProgramRun failed = simulate({"--script", bad});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("line 1: Cash is \"600\", not \"601\""), std::string::npos) << failed.err;
+
+    const std::string missing = writeScript("missing.txt", "1 assert NoSuchKey 1\n");
+    const ProgramRun absent = simulate({"--script", missing});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_NE(absent.err.find("line 1: the store has no key NoSuchKey"), std::string::npos) << absent.err;
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "drive/GameSession.h"
 #include "engine/app/Application.h"
 #include "engine/app/GLView.h"
 #include "engine/app/HeadlessRunner.h"
@@ -61,9 +62,8 @@ inline HarnessOptions returningPlayer() {
     return options;
 }
 
-// Boots the real game headless: a temporary settings store, a fixed clock and zone, a seed, the
-// recording Java host and audio, the language and the frame size; then launches it through
-// AppDelegate. Frames are stepped by hand. Destroying the harness tears every singleton down and
+// Boots the real game headless in a temporary store (drive::GameSession), with the recording Java
+// host and audio; frames are stepped by hand. Destroying the harness tears every singleton down and
 // resets the Director, so the next harness boots fresh.
 //
 // The harness lives in this header: every test build compiles the sources of tests/support, and only
@@ -71,12 +71,11 @@ inline HarnessOptions returningPlayer() {
 class GameHarness {
 public:
     explicit GameHarness(HarnessOptions options = {});
-    ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
     // Launches the application; no frame has run yet.
-    void launch();
+    void launch() { session_.launch(); }
     // Launches and runs the five boot frames: the game is in the play state with the title shown.
     void bootToTitle();
     // Boots, leaves the title and steps until the title record is gone: the first play cycle is next.
@@ -84,80 +83,58 @@ public:
     // Leaves the title as the start button does and steps until the record is freed.
     void leaveTitle();
     // Ends the running game and reopens the same store, ready for a later start (launch or boot next).
-    void restart();
+    void restart() { session_.restart(); }
 
-    int step(int frames = 1, float dt = HeadlessRunner::kFrameInterval);
-    int runFor(double seconds);
+    int step(int frames = 1, float dt = HeadlessRunner::kFrameInterval) { return session_.step(frames, dt); }
+    int runFor(double seconds) { return session_.runFor(seconds); }
 
     // Touches at world points; designToWorld maps a point of the 720 x 1280 design onto the screen.
-    void touchBegan(Vec2 world, int id = 0);
-    void touchMoved(Vec2 world, int id = 0);
-    void touchEnded(Vec2 world, int id = 0);
-    void tap(Vec2 world, int id = 0);
-    static Vec2 designToWorld(Vec2 design);
-    void backKey();
-    void background();
+    void touchBegan(Vec2 world, int id = 0) { session_.touchBegan(world, id); }
+    void touchMoved(Vec2 world, int id = 0) { session_.touchMoved(world, id); }
+    void touchEnded(Vec2 world, int id = 0) { session_.touchEnded(world, id); }
+    void tap(Vec2 world, int id = 0) { session_.tap(world, id); }
+    static Vec2 designToWorld(Vec2 design) { return drive::GameSession::designToWorld(design); }
+    void backKey() { session_.backKey(); }
+    void background() { session_.background(); }
     // Moves the wall clock on by the time away, then returns to the foreground.
-    void foreground(std::int64_t secondsAway);
+    void foreground(std::int64_t secondsAway) { session_.foreground(secondsAway); }
 
     GameBase& root() const;
     GamePlayMerge* board() const;
     const std::vector<int>& popupStack() const;
     SettingsStore& store() const { return SettingsStore::shared(); }
-    const std::string& storePath() const { return storePath_; }
+    const std::string& storePath() const { return session_.storePath(); }
     const std::vector<std::string>& log() const;
     RecordingJavaHost& host() const { return *host_; }
     RecordingAudioEngine& audio() const { return *audio_; }
-    HeadlessRunner& runner() { return *runner_; }
+    HeadlessRunner& runner() { return session_.runner(); }
     // Calls of the host to one Java method.
     std::vector<JavaCall> hostCalls(const std::string& method) const { return host_->callsTo(method); }
 
 private:
+    drive::SessionOptions sessionOptions(HarnessOptions options);
     void installServices();
-    void shutDownGame();
 
-    HarnessOptions options_;
     TempFolder folder_;
-    std::string storePath_;
     RecordingJavaHost* host_ = nullptr;
     RecordingAudioEngine* audio_ = nullptr;
-    AppDelegate application_;
-    std::unique_ptr<HeadlessRunner> runner_;
+    drive::GameSession session_;
 };
 
-inline GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
-    storePath_ = folder_.path() + "/settings.sqlite";
-    Log::clearHistory();
-    Clock::shared().setFixedTime(options_.startTime);
-    Clock::shared().setTimeZone(options_.timeZone);
-    Random::seed(options_.seed);
-    FileUtils::shared().setAssetRoot(options_.assetRoot);
-    FileUtils::shared().setWritablePath(folder_.path());
-    Application::shared().setCurrentLanguageCode(options_.language);
-    SettingsStore::shared().open(storePath_);
-    if (options_.presetStore) {
-        options_.presetStore(SettingsStore::shared());
-        SettingsStore::shared().flush();
-    }
-    installServices();
-}
+inline GameHarness::GameHarness(HarnessOptions options) : session_(sessionOptions(std::move(options))) {}
 
-inline GameHarness::~GameHarness() {
-    shutDownGame();
-    // The game keeps these caches for the life of the process; the next harness may boot from
-    // another asset root with files of the same names.
-    GameSpineManager::destroyShareGameSpineManager();
-    GameButtonMgr::destroyShareGameButtonMgr();
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAllTextures();
-    FontAtlasCache::shared().purge();
-    SettingsStore::shared().close();
-    JavaHost::install(nullptr);
-    AudioEngine::install(nullptr);
-    Clock::shared().useSystemTime();
-    Clock::shared().setTimeZone("");
-    Application::shared().setCurrentLanguageCode("en");
-    Log::clearHistory();
+inline drive::SessionOptions GameHarness::sessionOptions(HarnessOptions options) {
+    drive::SessionOptions session;
+    session.assetRoot = std::move(options.assetRoot);
+    session.storePath = folder_.path() + "/settings.sqlite";
+    session.startTime = options.startTime;
+    session.timeZone = std::move(options.timeZone);
+    session.seed = options.seed;
+    session.language = std::move(options.language);
+    session.frameSize = options.frameSize;
+    session.presetStore = std::move(options.presetStore);
+    session.installServices = [this] { installServices(); };
+    return session;
 }
 
 inline void GameHarness::installServices() {
@@ -167,21 +144,6 @@ inline void GameHarness::installServices() {
     auto audio = std::make_unique<RecordingAudioEngine>();
     audio_ = audio.get();
     AudioEngine::install(std::move(audio));
-}
-
-inline void GameHarness::shutDownGame() {
-    GameBase::destroyShareGameBase();
-    GameConfig::destroyShareGameConfig();
-    GameLabelMgr::destroyShareGameLabelMgr();
-    GLView::setCurrent(nullptr);
-    Director::getInstance().reset();
-    runner_.reset();
-}
-
-inline void GameHarness::launch() {
-    Director::getInstance().setFrameSize(options_.frameSize);
-    runner_ = std::make_unique<HeadlessRunner>(application_);
-    runner_->launch();
 }
 
 inline void GameHarness::bootToTitle() {
@@ -201,58 +163,6 @@ inline void GameHarness::leaveTitle() {
     for (int i = 0; i < kHarnessTitleFrameLimit && board() != nullptr && board()->fnTitleExist(); ++i) {
         step();
     }
-}
-
-inline void GameHarness::restart() {
-    shutDownGame();
-    SettingsStore::shared().close();
-    SettingsStore::shared().open(storePath_);
-    installServices();
-    Log::clearHistory();
-}
-
-inline int GameHarness::step(int frames, float dt) {
-    return runner_ ? runner_->step(frames, dt) : 0;
-}
-
-inline int GameHarness::runFor(double seconds) {
-    return runner_ ? runner_->runFor(seconds) : 0;
-}
-
-inline void GameHarness::touchBegan(Vec2 world, int id) {
-    Director::getInstance().getEventDispatcher().dispatchTouch(TouchPhase::BEGAN, id, world);
-}
-
-inline void GameHarness::touchMoved(Vec2 world, int id) {
-    Director::getInstance().getEventDispatcher().dispatchTouch(TouchPhase::MOVED, id, world);
-}
-
-inline void GameHarness::touchEnded(Vec2 world, int id) {
-    Director::getInstance().getEventDispatcher().dispatchTouch(TouchPhase::ENDED, id, world);
-}
-
-inline void GameHarness::tap(Vec2 world, int id) {
-    touchBegan(world, id);
-    touchEnded(world, id);
-}
-
-inline Vec2 GameHarness::designToWorld(Vec2 design) {
-    return GameMath::fnDisPlaySizeToPos(Director::getInstance().getVisibleSize(), design, Size(720, 1280));
-}
-
-inline void GameHarness::backKey() {
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    dispatcher.dispatchKey(KeyCode::KEY_BACK, true);
-    dispatcher.dispatchKey(KeyCode::KEY_BACK, false);
-}
-
-inline void GameHarness::background() {
-    runner_->enterBackground();
-}
-
-inline void GameHarness::foreground(std::int64_t secondsAway) {
-    Clock::shared().advance(secondsAway);
-    runner_->enterForeground();
 }
 
 inline GameBase& GameHarness::root() const {

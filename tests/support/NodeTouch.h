@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "drive/ScreenPoint.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "tests/support/GameHarness.h"
@@ -12,13 +13,11 @@ namespace qm::test {
 
 // Where a player's finger lands on a node: the centre of its box, in world space.
 inline Vec2 worldCentre(const Node& node) {
-    const Rect box = node.getBoundingBox();
-    const Vec2 centre(box.midX(), box.midY());
-    return node.getParent() != nullptr ? node.getParent()->convertToWorldSpace(centre) : centre;
+    return drive::worldCentre(node);
 }
 
 inline Vec2 worldCentre(const Node* node) {
-    return worldCentre(*node);
+    return drive::worldCentre(*node);
 }
 
 inline void tapNode(GameHarness& harness, const Node& node) {

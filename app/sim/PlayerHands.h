@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "drive/GameSession.h"
+
+namespace qm {
+class Node;
+}  // namespace qm
+
+class GamePlayMerge;
+class GamePopupBase;
+class GameUIMerge;
+struct tagMERGETILEINFO;
+
+// Which pet a player buys in the shop.
+enum class PetChoice {
+    None,
+    // The cheapest pet the shop offers.
+    Cheapest,
+    // The pet with the most coins a second for each coin it costs.
+    BestValue,
+};
+
+// How a player answers what the game offers.
+struct PlayerTaste {
+    PetChoice pets = PetChoice::Cheapest;
+    bool takesUpgrades = false;
+    bool claimsMissions = false;
+};
+
+// A player's hands and eyes: finds on the screen what a player would look at (the title's start
+// button, the popup on top, the pets on the board, the HUD's buttons and balloon) and acts on it only
+// through touches and the back key of the session. Each call does at most one thing and tells whether
+// it did.
+class PlayerHands {
+public:
+    explicit PlayerHands(qm::drive::GameSession& session) : session_(session) {}
+
+    bool leaveTitle();
+    bool titleShown() const;
+    bool popupShown() const;
+    // The number of the popup on top, 0 when none is open.
+    int topPopup() const;
+    // Answers the popup on top as the taste says; buying in an open shop and claiming in an open
+    // mission list happen here too, one purchase or claim a call.
+    bool answerPopup(const PlayerTaste& taste);
+    bool openGiftBox();
+    bool mergePair();
+    bool tapBalloon();
+    bool openShop();
+    // Opens the missions when the HUD's mission dot says a reward is waiting.
+    bool openMissionsWithReward();
+    bool boardHasRoom() const;
+    bool tutorialFinished() const;
+
+    int purchases() const { return purchases_; }
+
+private:
+    GamePlayMerge* board() const;
+    GameUIMerge* hud() const;
+    GamePopupBase* popup() const;
+    bool touch(const qm::Node* node);
+    bool buyPet(PetChoice choice);
+    bool claimMission();
+    bool answerPlainPopup();
+
+    qm::drive::GameSession& session_;
+    int purchases_ = 0;
+    // The achievements tab was opened in this visit to the missions.
+    bool achievementsSeen_ = false;
+};

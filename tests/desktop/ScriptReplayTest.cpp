@@ -1,0 +1,107 @@
+// A game played in the window and recorded, then replayed headless by the simulator from a copy of
+// the same profile: the store reaches the same state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/storage/SettingsStore.h"
+#include "tests/desktop/WindowTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKeys[] = {"Cash",
+                                 "EXP",
+                                 "SaveData",
+                                 "OpenTileNumber",
+                                 "MaximumPet",
+                                 "BuyPetCumulativeNumber",
+                                 "Achievement_2_Count",
+                                 "Tutorial"};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runCommand(const std::string& arguments, const std::string& logs) {
+    const std::string command = "SDL_AUDIODRIVER=dummy timeout 300 '" QM_GAME_PATH "' " + arguments + " >'" +
+                                logs + ".out' 2>'" + logs + ".err'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string storeValues(const std::string& folder) {
+    SettingsStore store;
+    EXPECT_TRUE(store.open(folder + "/settings.sqlite"));
+    std::string values;
+    for (const char* key : kKeys) {
+        values += std::string(key) + "=" + store.getStringForKey(key) + "\n";
+    }
+    store.close();
+    return values;
+}
+
+TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
+    }
+    TempFolder folder;
+    const std::string base = folder.path() + "/base";
+    const std::string window = folder.path() + "/window";
+    const std::string headless = folder.path() + "/headless";
+    const std::string assets = std::string(" --assets '") + QM_ASSET_DIR + "'";
+    // A profile with a board: a minute of the engaged player.
+    ASSERT_EQ(runCommand("simulate --no-plot --hours 0.02 --profile '" + base + "' --out '" + folder.path() +
+                             "/base-run'" + assets,
+                         folder.path() + "/base"),
+              0)
+        << readFile(folder.path() + "/base.err");
+    fs::copy(base, window);
+    fs::copy(base, headless);
+
+    // The start button, the shop and back, drags across the board, the exit popup and back.
+    const std::string script = folder.path() + "/played.txt";
+    std::ofstream(script) << "2 touch 360,250\n"
+                             "4 touch 648,115\n"
+                             "6 back\n"
+                             "7 drag 250,700 470,700\n"
+                             "8 drag 250,560 470,560\n"
+                             "9 drag 360,800 360,460\n"
+                             "11 back\n"
+                             "12 back\n";
+    const std::string recording = folder.path() + "/recorded.txt";
+    ASSERT_EQ(
+        runCommand("play --data '" + window + "' --size 450x800 --seed 3 --clock 1709700000 --script '" +
+                       script + "' --record '" + recording + "' --quit-at 20" + assets,
+                   folder.path() + "/window"),
+        0)
+        << readFile(folder.path() + "/window.err");
+    const std::string recorded = readFile(recording);
+    EXPECT_NE(recorded.find("2.000000 touch"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("drag"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("12.000000 back"), std::string::npos) << recorded;
+
+    ASSERT_EQ(
+        runCommand("simulate --no-plot --profile '" + headless + "' --seed 3 --start 1709700000 --script '" +
+                       recording + "' --hours 0.00555556 --out '" + folder.path() + "/headless-run'" + assets,
+                   folder.path() + "/headless"),
+        0)
+        << readFile(folder.path() + "/headless.err");
+    const std::string before = storeValues(base);
+    const std::string after = storeValues(window);
+    EXPECT_NE(after, before) << "the window game changed nothing";
+    EXPECT_EQ(storeValues(headless), after);
+}
+
+}  // namespace
+}  // namespace qm::test
