@@ -11,8 +11,12 @@ FileUtils& FileUtils::shared() {
     return files;
 }
 
+// Kept absolute: a full path handed out for a relative root must be found again when it comes back
+// (the skeleton reader asks for the full path of an atlas, then reads that path).
 void FileUtils::setAssetRoot(const std::string& root) {
-    root_ = root.empty() ? "." : root;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(root.empty() ? "." : root, ec);
+    root_ = ec ? root : absolute.string();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -70,5 +70,17 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAsBytesAndText) {
     }
 }
 
+TEST_F(FileUtilsTest, AFullPathUnderARelativeRootIsReadAgain) {
+    const fs::path working = fs::current_path();
+    fs::current_path(root_);
+    files_.setAssetRoot("data");
+    const std::string full = files_.fullPathForFilename("table.csv");
+    const auto bytes = files_.getDataFromFile(full);
+    fs::current_path(working);
+    EXPECT_TRUE(fs::path(full).is_absolute()) << full;
+    ASSERT_TRUE(bytes.has_value()) << full;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kTable);
+}
+
 }  // namespace
 }  // namespace qm
