@@ -354,20 +354,20 @@ TEST_F(SimulateTest, AProfileFolderThatCannotBeWrittenIsRefusedBeforeItsStoreIsT
     EXPECT_EQ(readFile(data_ + "/settings.sqlite"), "kept");
 }
 
-// Three game minutes here, fast enough for the debug builds; the release build's ctest compares two
-// runs of a whole game hour (tests/app/SameSeedTwice.cmake).
+// One game minute here, fast enough for the debug and sanitizer builds; the release build's ctest compares
+// two runs of a whole game hour (tests/app/SameSeedTwice.cmake).
 TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
     std::vector<std::string> outputs;
     for (const char* name : {"first", "second"}) {
         const ProgramRun result =
-            simulate({"--policy", "engaged", "--hours", "0.05", "--seed", "7", "--out", name});
+            simulate({"--policy", "engaged", "--hours", "0.0166667", "--seed", "7", "--out", name});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("policy engaged, 00:03:00 of game time"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("policy engaged, 00:01:00 of game time"), std::string::npos) << result.out;
         outputs.push_back(result.out + readFile(folder_ + "/" + name + ".csv"));
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     // A row a game minute, and the engaged player got somewhere.
-    EXPECT_EQ(linesWith(outputs[0], "\n180,"), 1);
+    EXPECT_EQ(linesWith(outputs[0], "\n60,"), 1);
     EXPECT_EQ(outputs[0].find("at the end: 600 coins"), std::string::npos) << outputs[0];
 }
 
