@@ -17,6 +17,16 @@ RefPtr<FontAtlas> FontAtlas::create(const std::string& fontFile, float pixelSize
 
 FontAtlas::FontAtlas(RefPtr<FontFreeType> face) : face_(std::move(face)) {}
 
+float FontAtlas::getKerning(char32_t left, char32_t right) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+    if (const auto found = kerning_.find(key); found != kerning_.end()) {
+        return found->second;
+    }
+    const float kerning = face_->getKerning(left, right);
+    kerning_.emplace(key, kerning);
+    return kerning;
+}
+
 bool FontAtlas::getLetter(char32_t code, FontLetter& out) {
     return letter(code, 0, out);
 }

@@ -38,7 +38,8 @@ public:
 
     bool getLetter(char32_t code, FontLetter& out) override;
     bool getOutlineLetter(char32_t code, int outlineSize, FontLetter& out) override;
-    float getKerning(char32_t left, char32_t right) override { return face_->getKerning(left, right); }
+    // Asked for every pair of letters laid out; the face is asked once per pair.
+    float getKerning(char32_t left, char32_t right) override;
     float getLineHeight() const override { return face_->getLineHeight(); }
     float getAscender() const override { return face_->getAscender(); }
     // The page as a texture that holds every glyph placed so far. Adding glyphs replaces it, so hold
@@ -64,6 +65,8 @@ private:
     // Key: outline size in the high bits, code point in the low 32; a missing glyph is kept as
     // page -1 so it is not rasterised again.
     std::unordered_map<std::uint64_t, FontLetter> letters_;
+    // Key: the left code point in the high 32 bits, the right in the low.
+    std::unordered_map<std::uint64_t, float> kerning_;
 };
 
 }  // namespace qm

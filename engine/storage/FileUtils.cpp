@@ -1,5 +1,7 @@
 #include "engine/storage/FileUtils.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -19,14 +21,25 @@ void FileUtils::setAssetRoot(const std::string& root) {
     root_ = ec ? root : absolute.string();
 }
 
+// Asked for every label and sprite made, so the path is joined as a string (no path parsing) and
+// checked with one stat.
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) {
         return "";
     }
-    const std::filesystem::path asked(name);
-    const std::filesystem::path full = asked.is_absolute() ? asked : std::filesystem::path(root_) / asked;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(full, ec) ? full.string() : "";
+    std::string full;
+    if (name.front() == '/') {
+        full = name;
+    } else {
+        full.reserve(root_.size() + 1 + name.size());
+        full = root_;
+        if (full.back() != '/') {
+            full += '/';
+        }
+        full += name;
+    }
+    struct stat status {};
+    return ::stat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? full : "";
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

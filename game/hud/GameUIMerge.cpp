@@ -90,6 +90,8 @@ qm::RefPtr<GameUIMerge> GameUIMerge::create() {
 
 GameUIMerge::GameUIMerge() {
     GameImageMgr::getShareGameImageMgr()->fnImageFileReadPlist(kHudPlist, kHudTexture);
+    // The buff buttons' glow is a picture of its own; decoded now, not when a buff button appears.
+    GameImageMgr::getShareGameImageMgr()->fnPreloadImg("ui/effect_new01.png");
     if (!qm::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded(kHudPlist)) {
         qm::log("### HUD atlas %s not loaded ###", kHudPlist);
     }

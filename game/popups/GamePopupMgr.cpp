@@ -114,6 +114,8 @@ GamePopupMgr::GamePopupMgr() {
     GameImageMgr* images = GameImageMgr::getShareGameImageMgr();
     images->fnImageFileReadPlist("img/popup/popup_01.plist", "img/popup/popup_01.png");
     images->fnImageFileReadPlist("img/popup/popup_02.plist", "img/popup/popup_02.png");
+    // The level-up popup's light is a picture of its own, decoded while the game loads.
+    images->fnPreloadImg("popup/popup_biglight.png");
 }
 
 GamePopupMgr::~GamePopupMgr() {

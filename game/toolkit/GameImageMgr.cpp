@@ -7,6 +7,7 @@
 #include "engine/draw/Scale9Sprite.h"
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteFrameCache.h"
+#include "engine/draw/TextureCache.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/FileUtils.h"
@@ -60,6 +61,13 @@ void GameImageMgr::fnImageFileReadPlist(const std::string& plist, const std::str
         return;
     }
     frames().addSpriteFramesWithFile(plist, texture);
+}
+
+void GameImageMgr::fnPreloadImg(const std::string& name) {
+    const std::string path = fnImagePath(name);
+    if (!path.empty()) {
+        qm::TextureCache::shared().addImage(path);
+    }
 }
 
 qm::RefPtr<qm::Sprite> GameImageMgr::fnCreateImgAtCash(const std::string& frameName, bool additive) {

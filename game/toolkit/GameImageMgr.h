@@ -51,6 +51,9 @@ public:
                                                          qm::Rect capInsets, bool additive);
     qm::RefPtr<qm::Scale9Sprite> fnScale9SpriteCreateImgAtCash(const std::string& frameName,
                                                                qm::Rect capInsets, bool additive);
+    // Decodes the file "img/" + name into the texture cache now, so that the frame which first shows
+    // it does not pay for the decoding.
+    void fnPreloadImg(const std::string& name);
     // A particle system from the plist "img/" + name, for the caller to place and add.
     qm::RefPtr<qm::ParticleSystemQuad> fnParticleCreateImg(const std::string& name);
 
