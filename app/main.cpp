@@ -14,6 +14,7 @@
 #include "app/AssetPack.h"
 #include "app/Options.h"
 #include "app/ScreenNotice.h"
+#include "app/ScriptedEvents.h"
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/sdl/DesktopRunner.h"
@@ -21,7 +22,6 @@
 #include "engine/audio/mixer/MixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -29,7 +29,6 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
-#include "game/toolkit/GameMath.h"
 
 namespace {
 
@@ -96,9 +95,6 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-// Frame times are compared with a little slack, so "2" means the frame that ends at 2 s.
-constexpr double kTimeSlack = 1e-6;
-
 int runWindow(Options& options) {
     AppDelegate application;
     qm::DesktopWindowSettings settings;
@@ -139,36 +135,11 @@ int runWindow(Options& options) {
     bool screenshotsOk = true;
     runner.run([&](qm::DesktopRunner& window) {
         const double now = window.getVirtualTime();
-        for (ScriptedTap& tap : options.taps) {
-            if (!tap.done && now + kTimeSlack >= tap.time) {
-                tap.done = true;
-                const qm::Vec2 at = GameMath::fnDisPlaySizeToPos(qm::Director::getInstance().getVisibleSize(),
-                                                                 qm::Vec2(tap.x, tap.y), qm::Size(720, 1280));
-                qm::EventDispatcher& input = qm::Director::getInstance().getEventDispatcher();
-                input.dispatchTouch(qm::TouchPhase::BEGAN, 0, at);
-                input.dispatchTouch(qm::TouchPhase::ENDED, 0, at);
-            }
-        }
-        for (Screenshot& shot : options.screenshots) {
-            if (!shot.taken && now + kTimeSlack >= shot.time) {
-                shot.taken = true;
-                if (window.getRenderer()->saveScreenshot(shot.file)) {
-                    std::printf("quillmarsh: screenshot at %.3f s: %s\n", now, shot.file.c_str());
-                } else {
-                    std::fprintf(stderr, "quillmarsh: cannot write the screenshot %s\n", shot.file.c_str());
-                    screenshotsOk = false;
-                }
-            }
-        }
-        return !(options.quitAt && now + kTimeSlack >= *options.quitAt);
+        sendDueTaps(options.taps, now);
+        screenshotsOk = takeDueScreenshots(options.screenshots, now, *window.getRenderer()) && screenshotsOk;
+        return !(options.quitAt && now + kScriptTimeSlack >= *options.quitAt);
     });
-    for (const Screenshot& shot : options.screenshots) {
-        if (!shot.taken) {
-            std::fprintf(stderr, "quillmarsh: the window closed before the screenshot at %.3f s\n",
-                         shot.time);
-            screenshotsOk = false;
-        }
-    }
+    screenshotsOk = reportMissedScreenshots(options.screenshots) && screenshotsOk;
     // The game's nodes go before the renderer and its context, the sound after the game.
     GameBase::destroyShareGameBase();
     qm::Director::getInstance().reset();

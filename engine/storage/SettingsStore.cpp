@@ -561,6 +561,20 @@ void SettingsStore::flush() {
     impl_->flush();
 }
 
+bool SettingsStore::checkpoint() {
+    impl_->flush();
+    if (!impl_->connection || impl_->path == kMemoryPath) {
+        return true;
+    }
+    const int rc = sqlite3_wal_checkpoint_v2(impl_->connection->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                             nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("### settings: cannot checkpoint %s: %s ###", impl_->path.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 void SettingsStore::setFlushObserver(FlushObserver observer) {
     impl_->observer = std::move(observer);
 }

@@ -74,6 +74,9 @@ public:
     // Writes every pending set and delete in one transaction. When the transaction fails it is rolled
     // back, logged, and the pending changes are kept for the next flush.
     void flush();
+    // Flushes, then moves the journal's committed pages into the store file, so the file alone holds
+    // every flushed value (for copying it elsewhere). False when a file store could not do it.
+    bool checkpoint();
     // Replaces the observer of flushes (none: empty). A process that must show what survives a
     // crash reports the stages, since a flush that failed leaves Writing without Durable.
     void setFlushObserver(FlushObserver observer);
