@@ -55,3 +55,8 @@ add_custom_command(
 # The page around the code: its HTML and the data packages.
 add_custom_target(qm_web_data ALL DEPENDS ${QM_WEB_PAGE_DIR}/index.html ${QM_WEB_PAGE_DIR}/quillmarsh.data
   ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data)
+
+if(QM_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()

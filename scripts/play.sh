@@ -12,7 +12,7 @@ if [ "${1:-}" = "--web" ]; then
   # The page's data is the pack of the native generator.
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$(nproc)" --target qm_assets
-  cmake --preset web >/dev/null
+  cmake --preset web -DQM_NATIVE_ASSETS="$root/build/release/assets" >/dev/null
   cmake --build --preset web -j "$(nproc)" --target quillmarsh qm_web_data
   echo "Quillmarsh in the browser: http://127.0.0.1:$port/"
   echo "  ?fresh starts a new profile, ?lang=ko plays in Korean, ?seed=N fixes the random seed"

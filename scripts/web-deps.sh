@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the browser build with emcc into build/web-deps (include/,
 # lib/, lib/pkgconfig/): SQLite, FreeType and pugixml from Debian's own sources (apt-get source),
-# nlohmann-json and stb from the installed headers. Run by scripts/setup.sh --web; does nothing when
-# the folder is complete.
+# nlohmann-json and stb from the installed headers, GoogleTest from its installed sources. Run by
+# scripts/setup.sh --web; does nothing when the folder is complete.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$root/build/web-deps"
@@ -53,21 +53,27 @@ emcmake cmake -S "$pugixml" -B pugixml-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_
 cmake --build pugixml-build -j "$jobs" >/dev/null
 cmake --install pugixml-build >/dev/null
 
+echo "== web deps: googletest =="
+# The test program runs under node in the web build.
+emcmake cmake -S /usr/src/googletest -B googletest-build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+  -DCMAKE_CXX_FLAGS=-fwasm-exceptions -Dgtest_disable_pthreads=ON >/dev/null
+cmake --build googletest-build -j "$jobs" >/dev/null
+cmake --install googletest-build >/dev/null
+
 echo "== web deps: nlohmann-json and stb =="
 rm -rf "$deps/include/nlohmann" "$deps/include/stb" "$deps/share/cmake/nlohmann_json"
 cp -r /usr/include/nlohmann "$deps/include/"
 mkdir -p "$deps/share/cmake"
 cp -r /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
 cp -r /usr/include/stb "$deps/include/"
-cat >stb.c <<'EOF'
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#include <stb_vorbis.h>
-EOF
-emcc $cflags -I"$deps/include/stb" -c stb.c -o stb.o
-emar rcs "$deps/lib/libstb.a" stb.o
+# One object per library, so a program that carries one of them itself takes only the others.
+for part in image image_write vorbis; do
+  upper=$(echo "$part" | tr a-z A-Z)
+  printf '#define STB_%s_IMPLEMENTATION\n#include <stb_%s.h>\n' "$upper" "$part" >"stb_$part.c"
+  emcc $cflags -I"$deps/include/stb" -c "stb_$part.c" -o "stb_$part.o"
+done
+rm -f "$deps/lib/libstb.a"
+emar rcs "$deps/lib/libstb.a" stb_image.o stb_image_write.o stb_vorbis.o
 cat >"$deps/lib/pkgconfig/stb.pc" <<EOF
 Name: stb
 Description: single-file image and audio libraries, built with emcc
