@@ -70,7 +70,7 @@ function chromiumPath() {
   return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 }
 
-// A browser with a profile folder of its own, fresh for each use.
+// A browser with a profile folder of its own, fresh for each use; a touch screen as well as a mouse.
 async function launch() {
   const userDataDir = mkdtempSync(join(work, "chromium-"));
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -78,6 +78,7 @@ async function launch() {
     headless: true,
     viewport: { width: WIDTH, height: HEIGHT },
     deviceScaleFactor: 1,
+    hasTouch: true,
     args: [
       "--headless",
       "--enable-unsafe-swiftshader",
@@ -99,8 +100,9 @@ async function state(page) {
   return page.evaluate(() => JSON.parse(UTF8ToString(Module._qm_web_state())));
 }
 
-// Waits (on the page's own clock, without a time limit of its own: the test's timeout bounds it)
-// until the game's state satisfies the condition given as the body of a function of `s`.
+// Waits until the game's state satisfies the condition given as the body of a function of `s`. The
+// bound only keeps a broken page from hanging the test command: the game gets there in seconds.
+const HANG_GUARD_MS = 300000;
 async function waitForState(page, condition, argument) {
   if (process.env.QM_WEB_TRACE) console.log("waiting for " + condition);
   await page.waitForFunction(
@@ -110,7 +112,7 @@ async function waitForState(page, condition, argument) {
       return new Function("s", "arg", "return " + body)(s, arg);
     },
     [condition, argument],
-    { timeout: 0, polling: 50 },
+    { timeout: HANG_GUARD_MS, polling: 50 },
   );
   return state(page);
 }
@@ -242,7 +244,8 @@ test("the page plays the game as the desktop does and keeps the profile across a
     // A later start counts the interrupted tutorial as finished: the board plays freely.
     await page.goto(origin + "/");
     await waitForState(page, "s.frames > 0 && s.title");
-    await page.mouse.click(...cssPoint(START));
+    // A finger starts the game; the mouse plays on.
+    await page.touchscreen.tap(...cssPoint(START));
     // Pets arrive on their own; a merge needs two of the same number.
     const ready = await waitForState(
       page,
@@ -294,7 +297,7 @@ test("the page plays the game as the desktop does and keeps the profile across a
     await page.waitForFunction(
       (before) => Module.qmProfile.saves > before && !Module.qmProfile.syncing,
       savesBefore,
-      { timeout: 0 },
+      { timeout: HANG_GUARD_MS },
     );
     const saved = await state(page);
     assert.equal(saved.background, true);
