@@ -37,17 +37,33 @@ EM_JS(void, qm_show_page_message, (const char* text), {
     }
 });
 
+constexpr const char* kNotKeptNotice =
+    "Progress will not be kept: this browser does not let the page store data.";
+
 struct Game {
     Options options;
     AppDelegate application;
     qm::WebRunner runner{application, "#canvas"};
     bool screenshotsOk = true;
+    bool notKeptShown = false;
     std::string state;
 };
 
+// Lives as long as the page: the program's main returns while the page goes on running it.
 Game& game() {
-    static Game* instance = new Game();  // lives as long as the page
-    return *instance;
+    static Game instance;
+    return instance;
+}
+
+// Said once, at the start or when a save first fails.
+void tellProgressIsNotKept() {
+    Game& g = game();
+    if (!g.notKeptShown) {
+        g.notKeptShown = true;
+        std::fprintf(stderr,
+                     "quillmarsh: progress will not be kept: this browser gives the page no storage\n");
+        showScreenNotice(kNotKeptNotice);
+    }
 }
 
 // Opens the player's store in the profile folder; false when the game cannot keep what it does.
@@ -72,6 +88,9 @@ void onFrame(qm::WebRunner& runner) {
     g.screenshotsOk =
         takeDueScreenshots(g.options.screenshots, now, *runner.getRenderer()) && g.screenshotsOk;
     qm::BrowserProfileFolder::saveEvery(kSaveIntervalSeconds);
+    if (qm::BrowserProfileFolder::hasFailedToSave()) {
+        tellProgressIsNotKept();
+    }
 }
 
 }  // namespace
@@ -117,9 +136,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!kept) {
-        std::fprintf(stderr,
-                     "quillmarsh: progress will not be kept: this browser gives the page no storage\n");
-        showScreenNotice("Progress will not be kept: this browser does not let the page store data.");
+        tellProgressIsNotKept();
     }
     // A fresh profile replaces the stored one at once.
     qm::BrowserProfileFolder::save();

@@ -2,7 +2,7 @@
 // it. Without IndexedDB (or when it cannot be read) the folder stays in memory and
 // Module.qmProfile.kept is false, so the game says that progress will not be kept.
 Module["preRun"] = (Module["preRun"] || []).concat([function () {
-  var profile = Module["qmProfile"] = { kept: false, syncing: false, again: false, saves: 0 };
+  var profile = Module["qmProfile"] = { kept: false, failed: false, syncing: false, again: false, saves: 0 };
   FS.mkdir("/profile");
   var usable = false;
   try {

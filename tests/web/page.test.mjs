@@ -348,6 +348,26 @@ test("without IndexedDB the game runs and says once that progress will not be ke
   }
 });
 
+test("when IndexedDB refuses a save (full) the game runs on and says so once", async () => {
+  const { context, page, log } = await launch();
+  try {
+    await page.goto(origin + "/?fresh");
+    const running = await waitForState(page, "s.frames > 0");
+    assert.equal(running.kept, true);
+    assert.equal(log.filter((line) => line.includes("progress will not be kept")).length, 0);
+    await page.evaluate(() => {
+      FS.syncfs = (populate, done) => done(new DOMException("the quota is used up", "QuotaExceededError"));
+    });
+    // Saves come every three seconds of the page's clock: three of them fail.
+    const failedAt = await waitForState(page, "s.frames > 0");
+    await waitForState(page, "s.time > arg", failedAt.time + 10);
+    assert.equal(log.filter((line) => line.includes("progress will not be kept")).length, 1, log.join("\n"));
+    assert.equal(log.filter((line) => line.includes("cannot save to IndexedDB")).length, 1, log.join("\n"));
+  } finally {
+    await context.close();
+  }
+});
+
 test("a damaged stored profile is moved aside and a fresh one started", async () => {
   const { context, page, log } = await launch();
   try {

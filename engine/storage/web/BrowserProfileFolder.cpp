@@ -21,7 +21,8 @@ EM_JS(void, qm_profile_sync, (), {
     profile.syncing = true;
     function run() {
         FS.syncfs(false, function(error) {
-            if (error) {
+            if (error && !profile.failed) {
+                profile.failed = true;
                 console.log("### profile: cannot save to IndexedDB: " + error + " ###");
             }
             if (profile.again) {
@@ -40,6 +41,11 @@ EM_JS(int, qm_profile_kept, (), {
     var profile = Module["qmProfile"];
     return profile && profile.kept ? 1 : 0;
 });
+
+EM_JS(int, qm_profile_failed, (), {
+    var profile = Module["qmProfile"];
+    return profile && profile.failed ? 1 : 0;
+});
 // clang-format on
 
 double& lastSaveMs() {
@@ -51,6 +57,10 @@ double& lastSaveMs() {
 
 bool BrowserProfileFolder::isKept() {
     return qm_profile_kept() != 0;
+}
+
+bool BrowserProfileFolder::hasFailedToSave() {
+    return qm_profile_failed() != 0;
 }
 
 void BrowserProfileFolder::save() {

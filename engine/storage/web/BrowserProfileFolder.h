@@ -18,6 +18,9 @@ public:
     // could not be read: the folder then lives only as long as the page.
     static bool isKept();
 
+    // True once a copy to IndexedDB failed (the browser's storage is full or was taken away).
+    static bool hasFailedToSave();
+
     // Checkpoints the settings store, so its file holds every flushed value, then starts copying the
     // folder to IndexedDB. A save asked for while one is under way runs when that one ends.
     static void save();
