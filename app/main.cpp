@@ -15,6 +15,7 @@
 #include "app/AssetPack.h"
 #include "app/Options.h"
 #include "app/ScreenNotice.h"
+#include "app/ScriptedEvents.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptPlayer.h"
 #include "app/script/ScriptRecorder.h"
@@ -29,7 +30,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/DesktopJavaHost.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -38,7 +38,6 @@
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameDesktopHostCallbacks.h"
-#include "game/toolkit/GameMath.h"
 
 namespace {
 
@@ -220,36 +219,11 @@ int runWindow(Options& options) {
             scriptOk = false;
             return false;
         }
-        for (ScriptedTap& tap : options.taps) {
-            if (!tap.done && reachedTime(now, tap.time)) {
-                tap.done = true;
-                const qm::Vec2 at = GameMath::fnDisPlaySizeToPos(qm::Director::getInstance().getVisibleSize(),
-                                                                 qm::Vec2(tap.x, tap.y), qm::Size(720, 1280));
-                qm::EventDispatcher& input = qm::Director::getInstance().getEventDispatcher();
-                input.dispatchTouch(qm::TouchPhase::BEGAN, 0, at);
-                input.dispatchTouch(qm::TouchPhase::ENDED, 0, at);
-            }
-        }
-        for (Screenshot& shot : options.screenshots) {
-            if (!shot.taken && reachedTime(now, shot.time)) {
-                shot.taken = true;
-                if (window.getRenderer()->saveScreenshot(shot.file)) {
-                    std::printf("quillmarsh: screenshot at %.3f s: %s\n", now, shot.file.c_str());
-                } else {
-                    std::fprintf(stderr, "quillmarsh: cannot write the screenshot %s\n", shot.file.c_str());
-                    screenshotsOk = false;
-                }
-            }
-        }
+        sendDueTaps(options.taps, now);
+        screenshotsOk = takeDueScreenshots(options.screenshots, now, *window.getRenderer()) && screenshotsOk;
         return !(options.quitAt && reachedTime(now, *options.quitAt)) && !host->exitRequested();
     });
-    for (const Screenshot& shot : options.screenshots) {
-        if (!shot.taken) {
-            std::fprintf(stderr, "quillmarsh: the window closed before the screenshot at %.3f s\n",
-                         shot.time);
-            screenshotsOk = false;
-        }
-    }
+    screenshotsOk = reportMissedScreenshots(options.screenshots) && screenshotsOk;
     // The game's nodes go before the renderer and its context, the sound after the game.
     GameBase::destroyShareGameBase();
     qm::Director::getInstance().reset();

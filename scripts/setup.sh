@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and plays with. As root it installs what is
-# missing; otherwise it prints the exact install line and fails.
+# missing; otherwise it prints the exact install line and fails. With --web it also sets up the
+# browser build: emscripten, Chromium and the sources of the libraries, which it builds with emcc
+# into build/web-deps (scripts/web-deps.sh), and the browser test's driver from the npm registry.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+web=false
+[ "${1:-}" = "--web" ] && web=true
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
@@ -13,6 +18,10 @@ PACKAGES=(
   openjdk-17-jdk-headless
   python3-matplotlib
 )
+if $web; then
+  PACKAGES+=(emscripten chromium dpkg-dev tcl8.6)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -21,17 +30,48 @@ for package in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# The web libraries come from Debian's sources: apt-get source needs deb-src lines for the archive
+# the machine already uses.
+needs_sources=false
+if $web && [ ! -f "$root/build/web-deps/complete" ] &&
+  ! grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  needs_sources=true
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ] || $needs_sources; then
+  if [ "$(id -u)" -ne 0 ]; then
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "Missing packages. Install them with:" >&2
+      echo "  sudo apt-get install -y ${missing[*]}" >&2
+    fi
+    if $needs_sources; then
+      echo "The web build needs Debian's source lines (deb-src); add them with:" >&2
+      echo "  sudo sed 's/^Types: deb\$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources" \
+        "| sudo tee /etc/apt/sources.list.d/debian-src.sources && sudo apt-get update" >&2
+    fi
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  if $needs_sources; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+        >/etc/apt/sources.list.d/debian-src.sources
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/debian-src.list
+    fi
+  fi
+  apt-get update -qq
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if $web; then
+  cd "$root"
+  bash scripts/web-deps.sh
+  # The browser test's driver, at the version the lock file names (it drives the system Chromium).
+  if [ ! -d node_modules/playwright-core ]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
-# then the fuzz targets over their seeds and a fixed number of new inputs. Every part runs whatever
+# then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
+# the headless tests under node and the page in headless Chromium. Every part runs whatever
 # happened before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -34,8 +35,21 @@ if ! bash scripts/fuzz.sh --smoke; then
   failed+=("fuzz smoke")
 fi
 
+echo "== web build =="
+# The page packages the pack of the debug build (the same bytes from any build).
+if bash scripts/setup.sh --web && cmake --preset web -DQM_NATIVE_ASSETS="$PWD/build/debug/assets" >/dev/null &&
+  cmake --build --preset web -j "$jobs"; then
+  echo "== web tests (node) =="
+  ctest --preset web || failed+=("web tests")
+  echo "== browser tests (headless Chromium) =="
+  QM_GAME="$PWD/build/debug/quillmarsh" QM_ASSETS="$PWD/build/debug/assets" \
+    node --test --test-reporter=spec tests/web/page.test.mjs || failed+=("browser tests")
+else
+  failed+=("web build")
+fi
+
 if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak and fuzz smoke: every test passed =="
+echo "== debug, asan, the soak, fuzz smoke and web: every test passed =="

@@ -26,10 +26,14 @@ public:
     bool isFixed() const { return fixed_.has_value(); }
 
     // A POSIX TZ value such as "UTC" or "Asia/Seoul"; empty restores the zone the process started with.
+    // A zone of a name and a fixed offset only ("UTC", "KST-9", "XYZ+5:30") is applied by the clock
+    // itself, so it holds where the C library takes the zone from elsewhere (a browser's).
     void setTimeZone(const std::string& tz);
 
 private:
     std::optional<std::int64_t> fixed_;
+    // Seconds east of UTC of a fixed-offset zone set by setTimeZone.
+    std::optional<std::int64_t> fixedOffset_;
 };
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -174,8 +175,19 @@ std::string PropertyList::asString() const {
             return string_;
         case Type::NUMBER: {
             char buffer[64];
+#ifdef __EMSCRIPTEN__
+            // This libc++ has no floating-point to_chars: the fewest digits that read back the same.
+            for (int digits = 1; digits <= 17; ++digits) {
+                std::snprintf(buffer, sizeof buffer, "%.*g", digits, number_);
+                if (std::strtod(buffer, nullptr) == number_) {
+                    break;
+                }
+            }
+            return buffer;
+#else
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, number_);
             return std::string(buffer, result.ptr);
+#endif
         }
         case Type::BOOL:
             return bool_ ? "true" : "false";

@@ -586,6 +586,21 @@ void SettingsStore::endFrame() {
     }
 }
 
+bool SettingsStore::checkpoint() {
+    // Commits at once, inside a frame too: the copy taken next must hold every flushed value.
+    impl_->commit();
+    if (!impl_->connection || impl_->path == kMemoryPath) {
+        return true;
+    }
+    const int rc = sqlite3_wal_checkpoint_v2(impl_->connection->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                             nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("### settings: cannot checkpoint %s: %s ###", impl_->path.c_str(), sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 void SettingsStore::setFlushObserver(FlushObserver observer) {
     impl_->observer = std::move(observer);
 }

@@ -30,6 +30,7 @@
 #include "game/core/GameBase.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -266,6 +267,7 @@ int killsAsked() {
 }
 
 TEST(KillTest, AKilledGameLosesNoFlushedValueAndLeavesAnIntactStore) {
+    QM_SKIP_WITHOUT_PROCESSES();
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string store = folder.path() + "/settings.sqlite";

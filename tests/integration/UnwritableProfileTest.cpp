@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(UnwritableProfileTest, TheStoredBoardIsShownThoughNothingCanBeSaved) {
+    QM_SKIP_WITHOUT_PROCESSES();
     // Cells are y * 10 + x.
     BoardStart start = noTimeAway(3, "123456", 6);
     start.saveData = "0!1!0#1!2!0#2!3!0#10!4!0#11!5!0#12!6!0";

@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#ifndef __EMSCRIPTEN__
+
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -70,3 +72,18 @@ ChildOutcome runInChild(const std::function<std::string()>& body) {
 }
 
 }  // namespace qm::test
+
+#else
+
+namespace qm::test {
+
+// Nothing calls these here: the cases that would are skipped (QM_SKIP_WITHOUT_PROCESSES).
+void giveUpFileOverride() {}
+
+ChildOutcome runInChild(const std::function<std::string()>& /*body*/) {
+    return {};
+}
+
+}  // namespace qm::test
+
+#endif

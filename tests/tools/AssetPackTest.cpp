@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +202,7 @@ void expectFileInPack(const std::string& name) {
 }  // namespace
 
 TEST(AssetGeneratorTest, TwoRunsGiveIdenticalTrees) {
+    QM_SKIP_WITHOUT_PROCESSES();
     qm::test::TempFolder first;
     qm::test::TempFolder second;
     ASSERT_EQ(runGenerator(first.path()), 0);
@@ -219,6 +221,7 @@ TEST(AssetGeneratorTest, TwoRunsGiveIdenticalTrees) {
 }
 
 TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
+    QM_SKIP_WITHOUT_PROCESSES();
     qm::test::TempFolder folder;
     const fs::path keep = fs::path(folder.path()) / "data" / "notes.txt";
     fs::create_directories(keep.parent_path());

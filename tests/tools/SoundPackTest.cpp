@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 // Last: the decoder's header defines short macros that clash with other headers.
@@ -237,6 +238,7 @@ TEST_F(SoundPackTest, SoundsRiseFallAndSitWhereTheirNamesSay) {
 // A broken sound recipe stops the generator with a message naming the sound, instead of writing a
 // pack with a sound missing or silent.
 TEST(SoundRecipeTest, AMalformedOrSilentSoundFailsTheBuild) {
+    QM_SKIP_WITHOUT_PROCESSES();
     struct Case {
         const char* what;
         const char* member;

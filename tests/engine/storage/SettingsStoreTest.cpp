@@ -180,7 +180,34 @@ TEST_F(SettingsStoreTest, EveryTypeIsDurableAfterFlushAndSurvivesReopen) {
     EXPECT_EQ(logLinesWith("settings"), 0);
 }
 
+// A copy of the store file alone (the browser keeps its files one by one) holds what was flushed
+// only once the journal is checkpointed into it; pending sets are flushed by the checkpoint.
+TEST_F(SettingsStoreTest, ACheckpointPutsEveryFlushedValueIntoTheStoreFileItself) {
+    const std::string path = file("store.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setStringForKey("Cash", "600");
+    store.flush();
+    fs::copy_file(path, file("before.db"));
+    store.setIntegerForKey("pending", 3);
+    ASSERT_TRUE(store.checkpoint());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    fs::copy_file(path, file("after.db"));
+
+    SettingsStore before;
+    ASSERT_TRUE(before.open(file("before.db")));
+    EXPECT_FALSE(before.hasKey("Cash")) << "the flushed value was in the journal, not the file";
+    SettingsStore after;
+    ASSERT_TRUE(after.open(file("after.db")));
+    EXPECT_EQ(after.getStringForKey("Cash"), "600");
+    EXPECT_EQ(after.getIntegerForKey("pending"), 3);
+
+    SettingsStore memory;
+    EXPECT_TRUE(memory.checkpoint()) << "nothing to move for an in-memory store";
+}
+
 TEST_F(SettingsStoreTest, KilledProcessKeepsFlushedSetsAndLosesUnflushedOnes) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const std::string path = file("store.db");
     runAndKill([&](SettingsStore& store) {
         store.open(path);
@@ -383,6 +410,7 @@ TEST_F(SettingsStoreTest, KeysAreDataNeverSql) {
 }
 
 TEST_F(SettingsStoreTest, DeletesArePendingLikeSets) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const std::string path = file("store.db");
     const auto deleteAndSetAgain = [&](SettingsStore& store, bool flushAtTheEnd) {
         store.open(path);
@@ -445,6 +473,7 @@ TEST_F(SettingsStoreTest, OpeningAnotherStoreFlushesAndClosingLeavesAFreshMemory
 constexpr off_t kSharedIndexInUseByte = 128;
 
 TEST_F(SettingsStoreTest, AStartDoesNotTrustTheLogIndexOfAWriterThatIsStillGoing) {
+    QM_SKIP_WITHOUT_PROCESSES();
     // The files a writer leaves when it is killed after writing a commit's frames to the log but
     // before updating the shared index: the index still describes the commit before.
     const std::string path = file("store.db");
@@ -516,6 +545,7 @@ struct UnwritableCase {
 };
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const UnwritableCase cases[] = {
         {"folder", [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms(0555)); }},
         {"file", [](const fs::path&, const fs::path& store) { fs::permissions(store, fs::perms(0444)); }},
@@ -558,6 +588,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
 }
 
 TEST_F(SettingsStoreTest, AnUnusableFileThatCannotBeMovedAsideGivesTheDefaultsAndStaysWhereItIs) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const fs::path folder = dir_ / "locked";
     fs::create_directory(folder);
     const fs::path path = folder / "settings.sqlite";

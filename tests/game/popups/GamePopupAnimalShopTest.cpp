@@ -243,8 +243,9 @@ TEST(GamePopupAnimalShopTest, TheFortiethPurchaseAndEveryOneAfterCostTheLastPric
 TEST(GamePopupAnimalShopTest, ADamagedStoredCountIsCountedOnFromNoneBoughtOrStopsAtTheTopOfTheRange) {
     for (const auto& [stored, after] : std::vector<std::pair<int, int>>{{-5, 1}, {2147483647, 2147483647}}) {
         SCOPED_TRACE(stored);
-        Shop shop(ShopStart{
-            .keys = [stored](qm::SettingsStore& store) { store.setIntegerForKey("pet001", stored); }});
+        Shop shop(ShopStart{.keys = [stored = stored](qm::SettingsStore& store) {
+            store.setIntegerForKey("pet001", stored);
+        }});
         shop.tapBuy(1);
         EXPECT_EQ(shop.petsOnBoard(1), 1);
         EXPECT_EQ(shop.harness.store().getIntegerForKey("pet001"), after);

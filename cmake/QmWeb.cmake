@@ -1,0 +1,62 @@
+# The browser build (emscripten, cmake/WebToolchain.cmake): the browser backends beside the engine
+# and the game, the page, and the asset pack packaged apart from the code. The asset generator is a
+# native program: the pack comes from a native build (QM_NATIVE_ASSETS), so changing an asset
+# repackages the data without relinking the code.
+set(QM_NATIVE_ASSETS "${CMAKE_SOURCE_DIR}/build/release/assets" CACHE PATH
+  "Asset pack written by a native build (cmake --build --preset release --target qm_assets)")
+
+qm_collect_sources(QM_WEB_SOURCES engine/render/gl engine/app/web engine/audio/openal engine/storage/web)
+qm_library(qm_web ${QM_WEB_SOURCES})
+qm_link(qm_web qm_engine)
+target_link_libraries(qm_web INTERFACE -lopenal -lidbfs.js)
+
+set(QM_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
+add_executable(quillmarsh app/web/main.cpp app/web/PageState.cpp app/Options.cpp app/ScreenNotice.cpp app/ScriptedEvents.cpp)
+target_link_libraries(quillmarsh PRIVATE qm_game qm_web)
+set_target_properties(quillmarsh PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QM_WEB_PAGE_DIR}")
+set(QM_WEB_LINK_OPTIONS
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM=1
+  -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_qm_web_state']"
+  "--pre-js=${CMAKE_SOURCE_DIR}/app/web/profile.js")
+target_link_options(quillmarsh PRIVATE ${QM_WEB_LINK_OPTIONS})
+set_property(TARGET quillmarsh APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/profile.js")
+
+# The data packages: the pack without the Korean font, and the Korean font alone (loaded by the
+# page only for Korean).
+find_program(QM_FILE_PACKAGER file_packager.py PATHS ${QM_EMSCRIPTEN_ROOT}/tools REQUIRED NO_DEFAULT_PATH)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QM_KOREAN_FONT fonts/NanumGothic.ttf)
+file(GLOB_RECURSE QM_NATIVE_ASSET_FILES CONFIGURE_DEPENDS "${QM_NATIVE_ASSETS}/*")
+add_custom_command(
+  OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh.data ${QM_WEB_PAGE_DIR}/quillmarsh.data.js
+  COMMAND ${Python3_EXECUTABLE} ${QM_FILE_PACKAGER} quillmarsh.data --preload ${QM_NATIVE_ASSETS}@/assets
+    --exclude ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT} --js-output=quillmarsh.data.js
+  DEPENDS ${QM_NATIVE_ASSET_FILES}
+  WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
+  COMMENT "Packaging the asset pack for the page"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data.js
+  COMMAND ${Python3_EXECUTABLE} ${QM_FILE_PACKAGER} quillmarsh-ko.data
+    --preload ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT}@/assets/${QM_KOREAN_FONT} --js-output=quillmarsh-ko.data.js
+  DEPENDS ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT}
+  WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
+  COMMENT "Packaging the Korean font for the page"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${QM_WEB_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/shell.html ${QM_WEB_PAGE_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/app/web/shell.html
+  VERBATIM)
+# The page around the code: its HTML and the data packages.
+add_custom_target(qm_web_data ALL DEPENDS ${QM_WEB_PAGE_DIR}/index.html ${QM_WEB_PAGE_DIR}/quillmarsh.data
+  ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data)
+
+if(QM_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
