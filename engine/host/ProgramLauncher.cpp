@@ -1,13 +1,33 @@
 #include "engine/host/ProgramLauncher.h"
 
+#include "engine/base/Log.h"
+
+#ifdef __EMSCRIPTEN__
+
+// A page cannot start programs: nothing is launched, and the caller hears so.
+namespace qm {
+
+ProgramLauncher::~ProgramLauncher() = default;
+
+bool ProgramLauncher::launch(const std::string& program, const std::vector<std::string>& /*arguments*/) {
+    log("### desktop host: cannot start %s in the browser ###", program.c_str());
+    return false;
+}
+
+void ProgramLauncher::waitForAll() {}
+
+void ProgramLauncher::reapFinished() {}
+
+}  // namespace qm
+
+#else
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "engine/base/Log.h"
 
 extern char** environ;
 
@@ -57,3 +77,5 @@ void ProgramLauncher::reapFinished() {
 }
 
 }  // namespace qm
+
+#endif

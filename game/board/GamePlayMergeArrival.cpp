@@ -121,6 +121,9 @@ void GamePlayMerge::fnEffectParticle(qm::Node* tile) {
     const qm::Size size = tile->getContentSize();
     particle->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
     particle->setPosition(qm::Vec2(size.width / 2.0f, size.height / 2.0f));
+    // A burst on a tile that stays: left in place, every finished burst would be updated for as long
+    // as the game runs.
+    particle->setAutoRemoveOnFinish(true);
     if (!fnPopupOpen()) {
         particle->setGlobalZOrder(1.0f);
     }

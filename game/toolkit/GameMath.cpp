@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <random>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
@@ -119,23 +120,52 @@ std::string subtract(std::string_view a, std::string_view b) {
 
 constexpr std::uint64_t kLimbBase = 1000000000;
 constexpr std::size_t kLimbDigits = 9;
-// Room on the stack for the limbs of the factors and the product of coin-sized numbers (a few
-// hundred digits); longer ones spill onto the heap.
-constexpr std::size_t kLimbArenaBytes = 512;
+// Limbs kept on the stack: a factor or a product of coin-sized numbers (a few hundred digits);
+// longer numbers use the heap.
+constexpr std::size_t kLocalLimbs = 48;
 // Limb products (each below 10^18) that a 64-bit column sum takes with its carry.
 constexpr std::size_t kFoldTerms = 16;
 
-using Limbs = std::pmr::vector<std::uint32_t>;
+// A number's limbs, in place up to kLocalLimbs; sized once, never copied or moved.
+class Limbs {
+public:
+    explicit Limbs(std::size_t capacity) {
+        if (capacity > local_.size()) {
+            heap_.resize(capacity);
+            data_ = heap_.data();
+        }
+    }
+    Limbs(const Limbs&) = delete;
+    Limbs& operator=(const Limbs&) = delete;
+
+    void push_back(std::uint32_t limb) { data_[size_++] = limb; }
+    // Fills the capacity with zeros.
+    void zeroFill(std::size_t count) {
+        std::fill_n(data_, count, 0u);
+        size_ = count;
+    }
+    std::size_t size() const { return size_; }
+    std::uint32_t& operator[](std::size_t i) { return data_[i]; }
+    std::uint32_t operator[](std::size_t i) const { return data_[i]; }
+    std::uint32_t& back() { return data_[size_ - 1]; }
+
+private:
+    std::array<std::uint32_t, kLocalLimbs> local_;
+    std::vector<std::uint32_t> heap_;
+    std::uint32_t* data_ = local_.data();
+    std::size_t size_ = 0;
+};
 
 // A factor of a product: its digits (a '.' is not one) in base 10^9 limbs, least significant first.
 struct Factor {
+    explicit Factor(std::string_view digitsAndPoints) : limbs(digitsAndPoints.size() / kLimbDigits + 1) {}
     Limbs limbs;
     std::size_t digits = 0;
 };
 
-// Every '.' adds its position from the right to fraction.
-Factor readFactor(std::string_view s, std::size_t& fraction, std::pmr::memory_resource* memory) {
-    std::pmr::string withoutPoints(memory);
+// Reads s into f; every '.' adds its position from the right to fraction.
+void readFactor(std::string_view s, std::size_t& fraction, Factor& f) {
+    std::string withoutPoints;
     if (s.find('.') != std::string_view::npos) {
         withoutPoints.reserve(s.size());
         for (std::size_t j = 0; j < s.size(); ++j) {
@@ -147,8 +177,7 @@ Factor readFactor(std::string_view s, std::size_t& fraction, std::pmr::memory_re
         std::copy_if(s.begin(), s.end(), std::back_inserter(withoutPoints), [](char c) { return c != '.'; });
         s = withoutPoints;
     }
-    Factor f{Limbs(memory), s.size()};
-    f.limbs.reserve(s.size() / kLimbDigits + 1);
+    f.digits = s.size();
     for (std::size_t end = s.size(); end > 0;) {
         const std::size_t begin = end > kLimbDigits ? end - kLimbDigits : 0;
         std::uint32_t limb = 0;
@@ -158,7 +187,6 @@ Factor readFactor(std::string_view s, std::size_t& fraction, std::pmr::memory_re
         f.limbs.push_back(limb);
         end = begin;
     }
-    return f;
 }
 
 std::size_t decimalDigitsOf(std::uint32_t limb) {
@@ -174,17 +202,18 @@ std::size_t decimalDigitsOf(std::uint32_t limb) {
 // it is not longer than the product as the digit-by-digit method lays it out; a malformed factor
 // with more fraction positions than that keeps its whole product.
 std::string multiply(std::string_view a, std::string_view b) {
-    std::array<std::byte, kLimbArenaBytes> arena;
-    std::pmr::monotonic_buffer_resource memory(arena.data(), arena.size());
     std::size_t fraction = 0;
-    const Factor fa = readFactor(a, fraction, &memory);
-    const Factor fb = readFactor(b, fraction, &memory);
+    Factor fa(a);
+    Factor fb(b);
+    readFactor(a, fraction, fa);
+    readFactor(b, fraction, fb);
     if (fb.digits == 0 || fa.digits == 0) {
         return "0";
     }
     // Column by column: the limb products of a column are summed in 64 bits and carried once,
     // folding the sum every kFoldTerms products so it cannot overflow.
-    Limbs product(fa.limbs.size() + fb.limbs.size(), 0, &memory);
+    Limbs product(fa.limbs.size() + fb.limbs.size());
+    product.zeroFill(fa.limbs.size() + fb.limbs.size());
     std::uint64_t carry = 0;
     for (std::size_t k = 0; k + 1 < product.size(); ++k) {
         std::uint64_t sum = carry;

@@ -5,14 +5,7 @@
 #include <functional>
 #include <string>
 
-// A WebAssembly test program (under node) cannot fork or run another program; the cases that do
-// are skipped there.
-#ifdef __EMSCRIPTEN__
-#define QM_SKIP_WITHOUT_PROCESSES() \
-    GTEST_SKIP() << "needs another process, which WebAssembly under node cannot start"
-#else
-#define QM_SKIP_WITHOUT_PROCESSES() static_cast<void>(0)
-#endif
+#include "tests/support/PlatformSkips.h"
 
 namespace qm::test {
 

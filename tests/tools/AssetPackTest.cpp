@@ -232,6 +232,7 @@ TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
 
 // A page that names a sheet no recipe writes, or that is too narrow for one, stops the build.
 TEST(AssetGeneratorTest, RefusesPagesItCannotFill) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const struct {
         const char* pages;
         const char* message;

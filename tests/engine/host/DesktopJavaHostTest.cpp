@@ -14,6 +14,7 @@
 #include "engine/host/HostCallbackQueue.h"
 #include "engine/storage/SettingsStore.h"
 #include "tests/engine/host/FakeMailHandler.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
@@ -297,6 +298,7 @@ TEST_F(DesktopJavaHostTest, SignInAndOutAreAnsweredThroughTheQueueAFixedNumberOf
 }
 
 TEST_F(DesktopJavaHostTest, TheSupportMailOpensInTheMailHandlerWithTheEncodedSubject) {
+    QM_SKIP_WITHOUT_PROCESSES();
     CallbackRecord record;
     test::FakeMailHandler handler(folder_.path());
     DesktopJavaHost::Settings settings;

@@ -1,4 +1,5 @@
 #include "engine/host/HostCallbackQueue.h"
+#include "tests/support/PlatformSkips.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ TEST_F(HostCallbackQueueTest, AnEffectThatPostsWaitsForTheNextRun) {
 // the order its thread posted it. The effects write plain, unguarded state, which is only safe
 // because they all run on the thread that reads it.
 TEST_F(HostCallbackQueueTest, EffectsPostedOnOtherThreadsRunOnceOnTheRunningThreadInTheirOrder) {
+    QM_SKIP_WITHOUT_THREADS();
     constexpr int kThreads = 4;
     constexpr int kPosts = 500;
     std::vector<std::vector<int>> seen(kThreads);

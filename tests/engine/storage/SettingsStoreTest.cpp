@@ -697,6 +697,7 @@ TEST_F(SettingsStoreTest, AFlushOutsideAFrameCommitsAtOnceAndClosingCommitsWhatA
 }
 
 TEST_F(SettingsStoreTest, AValueFlushedInAFrameSurvivesAKillRightAfterThatFrame) {
+    QM_SKIP_WITHOUT_PROCESSES();
     const std::string path = file("store.db");
     runAndKill([&](SettingsStore& store) {
         store.open(path);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/ParticleSystemQuad.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/popups/GamePopupMgr.h"
@@ -30,6 +31,22 @@ TEST(ArrivalTest, APetGoesToTheFirstFreeOpenCellInBoardOrder) {
     EXPECT_EQ(f.petAt(1, 1), 1);  // (0, 1) holds pet 3
     EXPECT_FALSE(f.root().getFullSlotCheck());
     EXPECT_FALSE(f.board().fnAddPet(nullptr));
+}
+
+int particlesOn(const qm::Node& node) {
+    const auto& children = node.getChildren();
+    return static_cast<int>(std::count_if(children.begin(), children.end(), [](const qm::Node* child) {
+        return dynamic_cast<const qm::ParticleSystemQuad*>(child) != nullptr;
+    }));
+}
+
+TEST(ArrivalTest, TheArrivalBurstsLeaveTheTileOnceTheyAreOver) {
+    BoardFixture f(withTiles(0));
+    ASSERT_TRUE(f.board().fnAddPet(BoardFixture::pet(1)));
+    const qm::Node& tile = *f.cell(0, 0)->tileNode;
+    EXPECT_EQ(particlesOn(tile), 2);
+    f.harness.runFor(3.0);
+    EXPECT_EQ(particlesOn(tile), 0);
 }
 
 TEST(ArrivalTest, AFullBoardRefusesThePetAndSaysSo) {

@@ -11,6 +11,7 @@
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlatformSkips.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ class DailyReminderTest : public ::testing::TestWithParam<NoonCase> {};
 
 TEST_P(DailyReminderTest, FireAtLocalNoonOfEachComingDayWithTheSecondsOfTheMinute) {
     const NoonCase& c = GetParam();
+    if (c.springForwardDay >= 0) {
+        QM_SKIP_WITHOUT_ZONE_RULES();
+    }
     HarnessOptions options;
     options.startTime = c.start;
     options.timeZone = c.zone;

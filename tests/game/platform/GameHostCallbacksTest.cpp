@@ -15,6 +15,8 @@
 #include "game/popups/GamePopupGooglePlay.h"
 #include "game/popups/GamePopupOption.h"
 #include "tests/engine/host/FakeMailHandler.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PlatformSkips.h"
 #include "tests/support/PopupFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -54,6 +56,7 @@ protected:
 };
 
 TEST_F(GameHostCallbacksTest, ASignInFromAnotherThreadTakesEffectNextCycleAndThePopupFollowsFiveCyclesLater) {
+    QM_SKIP_WITHOUT_THREADS();
     ASSERT_NE(openPlayGames(), nullptr);
     ASSERT_FALSE(signedIn());
     std::thread host([] { qm::HostCallbackQueue::shared().post(&GameNativeBridge::fnGoogleSignIn); });
@@ -87,6 +90,7 @@ TEST_F(GameHostCallbacksTest, TheDesktopHostAnswersTheSignButtonThroughTheGameHa
 }
 
 TEST_F(GameHostCallbacksTest, TheOptionsSupportRowOpensTheDesktopMailWithBothVersionsInTheSubject) {
+    QM_SKIP_WITHOUT_PROCESSES();
     qm::test::FakeMailHandler handler(folder_.path());
     qm::DesktopJavaHost::Settings settings;
     settings.mailHandler = handler.path();
