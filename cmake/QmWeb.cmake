@@ -33,9 +33,9 @@ set(QM_KOREAN_FONT fonts/NanumGothic.ttf)
 file(GLOB_RECURSE QM_NATIVE_ASSET_FILES CONFIGURE_DEPENDS "${QM_NATIVE_ASSETS}/*")
 add_custom_command(
   OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh.data ${QM_WEB_PAGE_DIR}/quillmarsh.data.js
-  COMMAND ${Python3_EXECUTABLE} ${QM_FILE_PACKAGER} quillmarsh.data --preload ${QM_NATIVE_ASSETS}@/assets
-    --exclude ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT} --js-output=quillmarsh.data.js
-  DEPENDS ${QM_NATIVE_ASSET_FILES}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py ${QM_FILE_PACKAGER}
+    ${QM_NATIVE_ASSETS} quillmarsh.data quillmarsh.data.js ${QM_KOREAN_FONT}
+  DEPENDS ${QM_NATIVE_ASSET_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py
   WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
   COMMENT "Packaging the asset pack for the page"
   VERBATIM)

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "drive/ScreenPoint.h"
+#include "drive/TutorialPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "game/board/GamePlayMerge.h"
@@ -87,6 +88,10 @@ int PlayerHands::topPopup() const {
 
 bool PlayerHands::tutorialFinished() const {
     return GameTutorialMgr::getShareGameTutorialMgr()->fnTutorialProgressCheck(TUTORIAL_CHECK_FINISH);
+}
+
+bool PlayerHands::playTutorialStep() {
+    return qm::drive::TutorialPlayer(session_).playStep();
 }
 
 bool PlayerHands::answerPopup(const PlayerTaste& taste) {

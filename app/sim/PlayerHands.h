@@ -53,6 +53,8 @@ public:
     bool openMissionsWithReward();
     bool boardHasRoom() const;
     bool tutorialFinished() const;
+    // Does what the tutorial's current step asks and waits until it moves on; whether it did.
+    bool playTutorialStep();
 
     int purchases() const { return purchases_; }
 

@@ -39,7 +39,7 @@ bool Policy::playSecond(PlayerHands& hands, double now) {
         return false;
     }
     if (!hands.tutorialFinished()) {
-        return playAsTaught(hands, now, {PetChoice::Cheapest, true, true});
+        return hands.playTutorialStep();
     }
     switch (kind_) {
         case Kind::Idle:

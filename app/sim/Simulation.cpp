@@ -28,14 +28,6 @@ int Simulation::run() {
     options.startTime = settings_.startTime;
     options.timeZone = settings_.timeZone;
     options.seed = settings_.seed;
-    if (settings_.skipTutorial) {
-        // The tutorial is not playable yet: a new profile starts past it.
-        options.presetStore = [](qm::SettingsStore& store) {
-            if (!store.hasKey("Tutorial")) {
-                store.setIntegerForKey("Tutorial", 10000);
-            }
-        };
-    }
     qm::drive::GameSession session(options);
     PlayerHands hands(session);
     HeadlessScriptTarget target(session);

@@ -19,8 +19,6 @@ struct SimulationSettings {
     std::optional<Script> script;
     // Closes and restarts the game every game day and checks the soak's invariants.
     bool soak = false;
-    // A new profile starts with the tutorial finished.
-    bool skipTutorial = true;
     std::string csvPath;
 };
 

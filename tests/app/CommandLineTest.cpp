@@ -372,12 +372,13 @@ TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
 }
 
 TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
-    // The start button of the title, then the shop button, then the back key on the open shop.
+    // A fresh install: the start button of the title begins the tutorial, whose greeting ignores the
+    // shop button and the back key.
     const std::string good = writeScript("good.txt",
                                          "0.5 touch 360,300\n"
-                                         "2 assert Tutorial 10000\n"
                                          "3 touch 648,115\n"
                                          "5 back\n"
+                                         "6 assert Tutorial 2\n"
                                          "6 assert Cash 600\n");
     const ProgramRun played = simulate({"--script", good});
     EXPECT_EQ(played.status, 0) << played.err;

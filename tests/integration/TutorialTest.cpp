@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "game/board/GamePlayMerge.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMerge.h"
+#include "game/hud/GameUIMgr.h"
+#include "game/popups/GamePopupAnimalShop.h"
+#include "game/popups/GamePopupAnimalShopItem.h"
+#include "game/popups/GamePopupBase.h"
 #include "game/popups/GamePopupMgr.h"
+#include "game/popups/GamePopupTutorial.h"
 #include "game/tutorial/GameTutorialMgr.h"
 #include "game/tutorial/GameTutorialSpotlight.h"
 #include "tests/support/GameHarness.h"

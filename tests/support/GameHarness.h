@@ -108,6 +108,7 @@ public:
     RecordingJavaHost& host() const { return *host_; }
     RecordingAudioEngine& audio() const { return *audio_; }
     HeadlessRunner& runner() { return session_.runner(); }
+    drive::GameSession& session() { return session_; }
     // Calls of the host to one Java method.
     std::vector<JavaCall> hostCalls(const std::string& method) const { return host_->callsTo(method); }
 

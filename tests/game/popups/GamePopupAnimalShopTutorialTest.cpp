@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "game/board/GamePlayMerge.h"
+#include "game/hud/GameUIMerge.h"
+#include "game/hud/GameUIMgr.h"
 #include "game/popups/GamePopupAnimalShop.h"
+#include "game/popups/GamePopupAnimalShopItem.h"
+#include "game/popups/GamePopupBase.h"
 #include "game/popups/GamePopupMgr.h"
+#include "game/popups/GamePopupTutorial.h"
 #include "game/tutorial/GameTutorialMgr.h"
 #include "tests/support/BoardFixture.h"
 #include "tests/support/NodeTouch.h"
