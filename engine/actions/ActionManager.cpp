@@ -26,6 +26,9 @@ struct ActionManager::Impl {
     std::unordered_map<const Node*, Entry> entries;
     std::uint64_t currentUpdate = 0;  // non-zero while an update runs
     std::uint64_t updates = 0;
+    // Moves on whenever an entry, an action list or a paused flag changes, so that an update looks
+    // its entry up again only after a step changed the tables.
+    std::uint64_t changes = 0;
     // What an update holds while it steps, kept between updates so their storage is reused.
     std::vector<RefPtr<Node>> heldTargets;
     std::vector<RefPtr<Action>> heldActions;
@@ -68,6 +71,7 @@ struct ActionManager::Impl {
         }
         released.target = std::move(it->second.target);
         entries.erase(it);
+        ++changes;
         order.erase(std::find(order.begin(), order.end(), target));
         return released;
     }
@@ -76,6 +80,7 @@ struct ActionManager::Impl {
     Released takeAction(Entry& entry, std::size_t index) {
         RefPtr<Action> action = std::move(entry.actions[index].action);
         entry.actions.erase(entry.actions.begin() + static_cast<std::ptrdiff_t>(index));
+        ++changes;
         Released released = entry.actions.empty() ? extract(entry.target.get()) : Released{};
         released.actions.push_back(std::move(action));
         return released;
@@ -109,6 +114,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     entry->actions.push_back({RefPtr<Action>(action), impl_->currentUpdate});
+    ++impl_->changes;
     action->startWithTarget(target);
 }
 
@@ -164,12 +170,14 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 void ActionManager::pauseTarget(Node* target) {
     if (Impl::Entry* entry = impl_->find(target)) {
         entry->paused = true;
+        ++impl_->changes;
     }
 }
 
 void ActionManager::resumeTarget(Node* target) {
     if (Impl::Entry* entry = impl_->find(target)) {
         entry->paused = false;
+        ++impl_->changes;
     }
 }
 
@@ -203,20 +211,28 @@ void ActionManager::update(float dt) {
                 actions.push_back(r.action);
             }
         }
+        std::uint64_t seen = impl_->changes;
         for (const RefPtr<Action>& action : actions) {
-            entry = impl_->find(target.get());
-            if (entry == nullptr || entry->paused) {
-                break;
+            if (impl_->changes != seen) {
+                entry = impl_->find(target.get());
+                if (entry == nullptr || entry->paused) {
+                    break;
+                }
+                seen = impl_->changes;
             }
-            if (Impl::indexOf(*entry, action.get()) < 0) {
+            std::ptrdiff_t index = Impl::indexOf(*entry, action.get());
+            if (index < 0) {
                 continue;
             }
             action->step(dt);
-            entry = impl_->find(target.get());
-            if (entry == nullptr) {
-                break;
+            if (impl_->changes != seen) {
+                entry = impl_->find(target.get());
+                if (entry == nullptr) {
+                    break;
+                }
+                index = Impl::indexOf(*entry, action.get());
+                seen = impl_->changes;
             }
-            const std::ptrdiff_t index = Impl::indexOf(*entry, action.get());
             if (index >= 0 && action->isDone()) {
                 const Impl::Released released = impl_->takeAction(*entry, static_cast<std::size_t>(index));
             }
