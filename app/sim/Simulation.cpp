@@ -28,6 +28,11 @@ int Simulation::run() {
     options.startTime = settings_.startTime;
     options.timeZone = settings_.timeZone;
     options.seed = settings_.seed;
+    Timeline timeline;
+    if (!settings_.csvPath.empty() && !timeline.openCsv(settings_.csvPath)) {
+        std::fprintf(stderr, "quillmarsh: cannot write %s\n", settings_.csvPath.c_str());
+        return 1;
+    }
     qm::drive::GameSession session(options);
     PlayerHands hands(session);
     HeadlessScriptTarget target(session);
@@ -35,7 +40,6 @@ int Simulation::run() {
     if (settings_.script) {
         scriptPlayer.emplace(*settings_.script);
     }
-    Timeline timeline;
     SoakWatch watch;
     GameReading reading;
     std::string error;
@@ -127,7 +131,7 @@ int Simulation::run() {
     if (settings_.policy) {
         session.background();
     }
-    if (!settings_.csvPath.empty() && !timeline.writeCsv(settings_.csvPath)) {
+    if (!timeline.closeCsv()) {
         std::fprintf(stderr, "quillmarsh: cannot write %s\n", settings_.csvPath.c_str());
         return 1;
     }

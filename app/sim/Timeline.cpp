@@ -5,8 +5,18 @@
 
 #include "engine/base/Log.h"
 
+bool Timeline::openCsv(const std::string& path) {
+    csv_.reset(std::fopen(path.c_str(), "w"));
+    if (!csv_) {
+        return false;
+    }
+    std::fputs("game_seconds,coins,coins_per_second,level,exp,highest_pet,open_tiles,purchases,merges\n",
+               csv_.get());
+    return true;
+}
+
 void Timeline::add(double time, const GameReading& reading) {
-    const GameReading* last = rows_.empty() ? nullptr : &rows_.back().reading;
+    const GameReading* last = last_ ? &last_->reading : nullptr;
     if (last == nullptr || reading.level > last->level) {
         milestones_.push_back({time, qm::format("level %d", reading.level)});
     }
@@ -17,29 +27,27 @@ void Timeline::add(double time, const GameReading& reading) {
     const int counted = reading.merges;
     mergesTotal_ += counted >= mergesCounted_ ? counted - mergesCounted_ : counted;
     mergesCounted_ = counted;
-    rows_.push_back({time, reading});
-    rows_.back().reading.merges = mergesTotal_;
-}
-
-bool Timeline::writeCsv(const std::string& path) const {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fputs("game_seconds,coins,coins_per_second,level,exp,highest_pet,open_tiles,purchases,merges\n",
-               file);
-    for (const Row& row : rows_) {
-        const GameReading& r = row.reading;
-        std::fprintf(file, "%.0f,%s,%s,%d,%s,%d,%d,%d,%d\n", row.time, r.coins.c_str(),
+    last_ = Row{time, reading};
+    last_->reading.merges = mergesTotal_;
+    if (csv_) {
+        const GameReading& r = last_->reading;
+        std::fprintf(csv_.get(), "%.0f,%s,%s,%d,%s,%d,%d,%d,%d\n", time, r.coins.c_str(),
                      r.coinsPerSecond.c_str(), r.level, r.exp.c_str(), r.highestPet, r.openTiles, r.purchases,
                      r.merges);
     }
-    return std::fclose(file) == 0;
+}
+
+bool Timeline::closeCsv() {
+    if (!csv_) {
+        return true;
+    }
+    const bool written = std::ferror(csv_.get()) == 0;
+    return std::fclose(csv_.release()) == 0 && written;
 }
 
 void Timeline::printSummary(std::FILE* out, const std::string& policy, int lastPet) const {
     std::fprintf(out, "policy %s, %s of game time\n", policy.c_str(),
-                 gameTimeText(rows_.empty() ? 0.0 : rows_.back().time).c_str());
+                 gameTimeText(last_ ? last_->time : 0.0).c_str());
     for (const Milestone& milestone : milestones_) {
         std::fprintf(out, "  %-12s %s\n", gameTimeText(milestone.time).c_str(), milestone.what.c_str());
     }
@@ -51,8 +59,8 @@ void Timeline::printSummary(std::FILE* out, const std::string& policy, int lastP
         }
     }
     std::fprintf(out, "the last pet (%d): %s\n", lastPet, reached.c_str());
-    if (!rows_.empty()) {
-        const GameReading& end = rows_.back().reading;
+    if (last_) {
+        const GameReading& end = last_->reading;
         std::fprintf(
             out,
             "at the end: %s coins, %s coins/s, level %d, highest pet %d, %d open tiles, %d purchases, "

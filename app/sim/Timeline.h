@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/sim/GameReading.h"
 
-// The report of a simulation: one row of readings every game minute, written as CSV, and the
-// milestones found in it (the first time at each level and each new highest pet).
+// The report of a simulation: one row of readings every game minute, written to the CSV as it comes
+// (a run of weeks holds only the last row), and the milestones found in it (the first time at each
+// level and each new highest pet).
 class Timeline {
 public:
     struct Milestone {
@@ -15,8 +18,11 @@ public:
         std::string what;
     };
 
+    // Starts the CSV with its header; false when the file cannot be written.
+    bool openCsv(const std::string& path);
     void add(double time, const GameReading& reading);
-    bool writeCsv(const std::string& path) const;
+    // Ends the CSV; false when a row could not be written.
+    bool closeCsv();
     // `lastPet`: the highest pet number of the table, whose time is reported on its own line.
     void printSummary(std::FILE* out, const std::string& policy, int lastPet) const;
     const std::vector<Milestone>& milestones() const { return milestones_; }
@@ -26,7 +32,11 @@ private:
         double time = 0.0;
         GameReading reading;
     };
-    std::vector<Row> rows_;
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> csv_;
+    std::optional<Row> last_;
     std::vector<Milestone> milestones_;
     int mergesCounted_ = 0;
     int mergesTotal_ = 0;
