@@ -43,7 +43,7 @@ if bash scripts/setup.sh --web && cmake --preset web -DQM_NATIVE_ASSETS="$PWD/bu
   ctest --preset web || failed+=("web tests")
   echo "== browser tests (headless Chromium) =="
   QM_GAME="$PWD/build/debug/quillmarsh" QM_ASSETS="$PWD/build/debug/assets" \
-    node --test --test-reporter=spec tests/web/page.test.mjs || failed+=("browser tests")
+    node --test tests/web/page.test.mjs || failed+=("browser tests")
 else
   failed+=("web build")
 fi
