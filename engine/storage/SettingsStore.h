@@ -85,8 +85,9 @@ public:
     // A frame's start and end (the director's main loop): the end commits what the frame flushed.
     void beginFrame();
     void endFrame();
-    // Commits what is pending (even inside a frame), then moves the journal's committed pages into the store file, so the file alone holds
-    // every flushed value (for copying it elsewhere). False when a file store could not do it.
+    // Commits what is pending (even inside a frame), then moves the journal's committed pages into the store
+    // file, so the file alone holds every flushed value (for copying it elsewhere). False when a file store
+    // could not do it.
     bool checkpoint();
     // Replaces the observer of flushes (none: empty). A process that must show what survives a
     // crash reports the stages, since a flush that failed leaves Writing without Durable.
