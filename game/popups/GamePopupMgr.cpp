@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
 #include "game/platform/GameConfig.h"
@@ -116,10 +118,23 @@ GamePopupMgr::GamePopupMgr() {
     images->fnImageFileReadPlist("img/popup/popup_02.plist", "img/popup/popup_02.png");
     // The level-up popup's light is a picture of its own, decoded while the game loads.
     images->fnPreloadImg("popup/popup_biglight.png");
+    qm::Director::getInstance().getEventDispatcher().setTouchScope([this] { return fnTouchOwner(); });
 }
 
 GamePopupMgr::~GamePopupMgr() {
+    qm::Director::getInstance().getEventDispatcher().setTouchScope(nullptr);
     fnPopupDestroy();
+}
+
+qm::Node* GamePopupMgr::fnTouchOwner() {
+    if (stack_.empty()) {
+        return nullptr;
+    }
+    // The root above the manager hears what the top popup's widgets leave, and passes the end of
+    // it to fnOutSideTocuhClose. Should the top entry have no popup in the scene, the popups still
+    // keep every touch from the HUD and the board.
+    GamePopupBase* top = fnFindPopup(stack_.back());
+    return top != nullptr && top->getParent() == this ? static_cast<qm::Node*>(top) : this;
 }
 
 GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {
