@@ -126,15 +126,10 @@ GamePopupMgr::~GamePopupMgr() {
     fnPopupDestroy();
 }
 
-qm::Node* GamePopupMgr::fnTouchOwner() {
-    if (stack_.empty()) {
-        return nullptr;
-    }
-    // The root above the manager hears what the top popup's widgets leave, and passes the end of
-    // it to fnOutSideTocuhClose. Should the top entry have no popup in the scene, the popups still
-    // keep every touch from the HUD and the board.
-    GamePopupBase* top = fnFindPopup(stack_.back());
-    return top != nullptr && top->getParent() == this ? static_cast<qm::Node*>(top) : this;
+qm::Node* GamePopupMgr::fnTouchOwner() const {
+    // The root, which holds the manager, hears what the top popup's widgets leave and hands the
+    // end of it to fnOutSideTocuhClose.
+    return stack_.empty() ? nullptr : fnFindPopup(stack_.back());
 }
 
 GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {

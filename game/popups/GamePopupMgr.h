@@ -113,7 +113,7 @@ private:
                    const std::function<void(T&)>& onBuild = nullptr);
     void fnEraseFirst(int number);
     // The node that owns touches now: the top popup, or none while no popup is open.
-    qm::Node* fnTouchOwner();
+    qm::Node* fnTouchOwner() const;
 
     std::vector<int> stack_;
     std::map<int, qm::RefPtr<GamePopupBase>> slots_;
