@@ -35,6 +35,22 @@ std::unordered_map<const Node*, std::size_t> drawPositions() {
     return positions;
 }
 
+// Whether a listener bound to the node takes part while the scope owns touches: the scope itself,
+// the nodes under it and the nodes that hold it do.
+bool withinScope(const Node* node, const Node* scope) {
+    for (const Node* n = node; n != nullptr; n = n->getParent()) {
+        if (n == scope) {
+            return true;
+        }
+    }
+    for (const Node* n = scope->getParent(); n != nullptr; n = n->getParent()) {
+        if (n == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct EventDispatcher::Impl {
@@ -48,6 +64,14 @@ struct EventDispatcher::Impl {
     std::vector<std::shared_ptr<CustomRegistration>> customListeners;
     std::map<int, ActiveTouch> touches;
     std::uint64_t nextOrder = 0;
+    TouchScope scope;
+
+    // False for a scene-graph listener that the current scope shuts out.
+    static bool admitted(const TouchRegistration& r, const Node* scopeNode) {
+        return scopeNode == nullptr || r.node == nullptr || withinScope(r.node, scopeNode);
+    }
+
+    Node* scopeNode() const { return scope ? scope() : nullptr; }
 
     template <class R>
     static void deactivate(std::vector<std::shared_ptr<R>>& list,
@@ -125,9 +149,10 @@ struct EventDispatcher::Impl {
 
     void began(int touchId, Vec2 worldPoint) {
         ActiveTouch active{make<Touch>(touchId, worldPoint), {}};
+        const Node* owner = scopeNode();
         for (const auto& r : touchOffers()) {
             const EventListenerTouchOneByOne& l = *r->listener;
-            if (!r->active || !l.isEnabled() || !l.onTouchBegan) {
+            if (!r->active || !l.isEnabled() || !l.onTouchBegan || !admitted(*r, owner)) {
                 continue;
             }
             Event event;
@@ -154,30 +179,51 @@ struct EventDispatcher::Impl {
             return;
         }
         ActiveTouch active = found->second;
-        if (phase != TouchPhase::MOVED) {
-            touches.erase(found);
-        }
         if (phase != TouchPhase::CANCELLED) {
             active.touch->moveTo(worldPoint);
         }
+        // Claimers that a scope has shut out since the touch began lose it now. They hear the
+        // cancel whatever the others do with the event, or a press of theirs would stay held.
+        const Node* owner = scopeNode();
+        std::vector<std::shared_ptr<TouchRegistration>> shutOut;
+        std::erase_if(active.claimers, [&](const auto& r) {
+            const bool out = r->active && !admitted(*r, owner);
+            if (out) {
+                shutOut.push_back(r);
+            }
+            return out;
+        });
+        if (phase != TouchPhase::MOVED) {
+            touches.erase(found);
+        } else if (!shutOut.empty()) {
+            found->second.claimers = active.claimers;
+        }
+        for (const auto& r : shutOut) {
+            deliver(*r, TouchPhase::CANCELLED, active.touch.get());
+        }
         for (const auto& r : active.claimers) {
-            const EventListenerTouchOneByOne& l = *r->listener;
-            if (!r->active || !l.isEnabled()) {
-                continue;
-            }
-            const auto& member = phase == TouchPhase::MOVED   ? l.onTouchMoved
-                                 : phase == TouchPhase::ENDED ? l.onTouchEnded
-                                                              : l.onTouchCancelled;
-            if (!member) {
-                continue;
-            }
-            Event event;
-            const auto callback = member;
-            callback(active.touch.get(), &event);
-            if (event.isStopped()) {
+            if (deliver(*r, phase, active.touch.get())) {
                 break;
             }
         }
+    }
+
+    // Gives one claimer the phase; true when it stopped the event.
+    static bool deliver(const TouchRegistration& r, TouchPhase phase, Touch* touch) {
+        const EventListenerTouchOneByOne& l = *r.listener;
+        if (!r.active || !l.isEnabled()) {
+            return false;
+        }
+        const auto& member = phase == TouchPhase::MOVED   ? l.onTouchMoved
+                             : phase == TouchPhase::ENDED ? l.onTouchEnded
+                                                          : l.onTouchCancelled;
+        if (!member) {
+            return false;
+        }
+        Event event;
+        const auto callback = member;
+        callback(touch, &event);
+        return event.isStopped();
     }
 };
 
@@ -242,6 +288,10 @@ void EventDispatcher::removeAllListeners() {
     Impl::deactivate<CustomRegistration>(impl_->customListeners,
                                          [](const CustomRegistration&) { return true; });
     impl_->touches.clear();
+}
+
+void EventDispatcher::setTouchScope(TouchScope scope) {
+    impl_->scope = std::move(scope);
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint) {

@@ -90,8 +90,17 @@ private:
 // already registered does nothing. Custom listeners hear their event by name, in the order added,
 // whether or not their node is on screen: a notice such as a new rendering context concerns nodes
 // off the scene as much as those on it.
+//
+// A touch scope makes one node own every touch (a modal layer): while it names a node, scene-graph
+// listeners are offered touches only when bound to that node, to a node under it or to a node that
+// holds it; what lies beside or below it neither claims nor hears a touch. A touch claimed before
+// the scope came is taken from claimers outside it: they hear it cancelled, then nothing more.
+// Fixed-priority listeners are not bound to the scene and hear touches as before.
 class EventDispatcher {
 public:
+    // Names the node that owns touches now, or null for none; asked at every touch event.
+    using TouchScope = std::function<Node*()>;
+
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -106,7 +115,11 @@ public:
     void removeListener(const std::shared_ptr<EventListenerCustom>& listener);
     // Drops every listener bound to the node (done when the node is destroyed).
     void removeListenersForNode(Node* node);
+    // Keeps the scope: it belongs to whoever set it, not to the listeners.
     void removeAllListeners();
+
+    // Replaces the touch scope; an empty one lets every listener take part again.
+    void setTouchScope(TouchScope scope);
 
     // Touch points are world points. A touch id that began stays claimed until ended or cancelled; a
     // began with an id still active cancels the old touch first.

@@ -132,7 +132,8 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     Widget::onTouchMoved(touch, event);
-    if (dragging_ && dragTouchId_ == touch->getId()) {
+    // A view switched off while the finger is down stays where it is.
+    if (dragging_ && dragTouchId_ == touch->getId() && isEnabledInTree()) {
         dragBy(touch);
     }
 }

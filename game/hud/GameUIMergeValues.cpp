@@ -262,11 +262,20 @@ void GameUIMerge::CBDoubleCoinBtn(qm::Ref* sender, qm::TouchEventType type) {
 }
 
 void GameUIMerge::CBShortenTime(qm::Ref* sender, qm::TouchEventType type) {
+    const bool cancelled = type == qm::TouchEventType::CANCELED;
+    // A cancelled press (the finger slid off, or a popup took the touch) puts the picture back,
+    // popup or not.
+    if (cancelled && petPicture_) {
+        petPicture_->setScale(kTubePetScale);
+    }
     if (fnPopupOpen()) {
         return;
     }
     GameButtonMgr::getShareGameButtonMgr()->fnChildrenScale(dynamic_cast<qm::Button*>(sender), type, false,
                                                             nullptr);
+    if (cancelled) {
+        return;
+    }
     if (type != qm::TouchEventType::ENDED) {
         if (petPicture_) {
             petPicture_->setScale(kTubePetPressedScale);

@@ -181,6 +181,10 @@ void GamePopupBase::fnCreateScroll(qm::Size size, qm::Vec2 position, float itemM
     list_->setPosition(position);
     list_->setScrollBarEnabled(false);
     body_->addChild(list_.get());
+    // Lists that a new fnInit took away are forgotten.
+    std::erase_if(lists_,
+                  [this](const qm::RefPtr<qm::ListView>& list) { return list->getParent() != body_.get(); });
+    lists_.push_back(list_);
 }
 
 void GamePopupBase::fnCurtainVisible(bool show) {
@@ -334,8 +338,8 @@ void GamePopupBase::fnPopupCloseAction(qm::Node* node) {
 }
 
 void GamePopupBase::fnScrollEnable() {
-    if (list_) {
-        list_->setEnabled(touchEnabled_);
+    for (const qm::RefPtr<qm::ListView>& list : lists_) {
+        list->setEnabled(touchEnabled_);
     }
 }
 

@@ -59,11 +59,13 @@ public:
     void fnPopupOpenAction(qm::Node* node);
     void fnPopupCloseAction(qm::Node* node);
     void fnHideAction();
+    // Switches every list this popup made on while its layer has input, off otherwise.
     void fnScrollEnable();
     // The body's rectangle in the popup's space; zero without a body.
     qm::Rect fnGetPopupRect() const;
 
-    // The layer's input: only the top popup has it (the manager decides).
+    // The layer's input: only the top popup has it (the manager decides). Touches follow the
+    // manager's touch scope; this flag switches the popup's lists.
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
 
@@ -72,6 +74,7 @@ public:
     qm::Sprite* getRibbon() const { return ribbon_.get(); }
     qm::Scale9Sprite* getHeader() const { return header_.get(); }
     qm::Button* getCloseBtn() const { return closeBtn_.get(); }
+    // The list of the last fnCreateScroll; a popup with two lists keeps its own pointers to them.
     qm::ListView* getList() const { return list_.get(); }
     qm::Button* getYesBtn() const { return yesBtn_.get(); }
     qm::Button* getNoBtn() const { return noBtn_.get(); }
@@ -150,6 +153,7 @@ private:
     qm::RefPtr<qm::Scale9Sprite> header_;
     qm::RefPtr<qm::Button> closeBtn_;
     qm::RefPtr<qm::ListView> list_;
+    std::vector<qm::RefPtr<qm::ListView>> lists_;
     qm::RefPtr<qm::Button> yesBtn_;
     qm::RefPtr<qm::Button> noBtn_;
     qm::RefPtr<qm::Button> OKBtn_;

@@ -43,6 +43,9 @@ void GamePopupEncyclopedia::fnInit() {
         if (pet->number == PET_NUMBER_INERT || pet->number == PET_NUMBER_SPECIAL_BOX) {
             continue;
         }
+        // The position counted is the pet's item in the list (the inert and special rows have
+        // none), not its row in the table: the jump then lands on the pet's own entry whatever
+        // rows the table holds. With the shipped table, whose first row is pet 1, the two agree.
         if (pet->discovered) {
             lastDiscovered = static_cast<int>(items_.size());
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameADSMgr.h"
 #include "game/platform/GameConfig.h"
@@ -116,10 +118,18 @@ GamePopupMgr::GamePopupMgr() {
     images->fnImageFileReadPlist("img/popup/popup_02.plist", "img/popup/popup_02.png");
     // The level-up popup's light is a picture of its own, decoded while the game loads.
     images->fnPreloadImg("popup/popup_biglight.png");
+    qm::Director::getInstance().getEventDispatcher().setTouchScope([this] { return fnTouchOwner(); });
 }
 
 GamePopupMgr::~GamePopupMgr() {
+    qm::Director::getInstance().getEventDispatcher().setTouchScope(nullptr);
     fnPopupDestroy();
+}
+
+qm::Node* GamePopupMgr::fnTouchOwner() const {
+    // The root, which holds the manager, hears what the top popup's widgets leave and hands the
+    // end of it to fnOutSideTocuhClose.
+    return stack_.empty() ? nullptr : fnFindPopup(stack_.back());
 }
 
 GamePopupBase* GamePopupMgr::fnFindPopup(int number) const {

@@ -41,6 +41,10 @@ enum eMISSION_OPEN_TYPE {
 
 // Keeps the open popups in a stack of popup numbers (bottom first), one live popup per number, gives
 // input to the top one only, and routes the back key, outside touches and reward grants.
+//
+// While a popup is open the top popup owns every touch (the dispatcher's touch scope): the HUD, the
+// board's widgets and the popups under it take none, and what its own widgets do not claim reaches
+// the root, which hands the end of it to fnOutSideTocuhClose.
 class GamePopupMgr : public qm::Layer {
 public:
     static GamePopupMgr* getShareGamePopupMgr();
@@ -108,6 +112,8 @@ private:
     T* fnShowPopup(ePOPUP_NUMBER number, const std::function<void(T&)>& init,
                    const std::function<void(T&)>& onBuild = nullptr);
     void fnEraseFirst(int number);
+    // The node that owns touches now: the top popup, or none while no popup is open.
+    qm::Node* fnTouchOwner() const;
 
     std::vector<int> stack_;
     std::map<int, qm::RefPtr<GamePopupBase>> slots_;

@@ -13,6 +13,8 @@ namespace {
 
 class EventDispatcherTest : public SceneTest {
 protected:
+    void TearDown() override { dispatcher().setTouchScope(nullptr); }
+
     EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
 
     // A listener that journals "<label> <phase>" and claims began touches when `claims` is set.
@@ -180,6 +182,83 @@ TEST_F(EventDispatcherTest, DisabledListenersAndStoppedEventsReachNoOneElse) {
     stopper->setEnabled(false);
     touch(TouchPhase::BEGAN, 2);
     EXPECT_EQ(take(), (std::vector<std::string>{"below began"}));
+}
+
+// A modal layer over a page, a bar beside the page drawn above it, and the root that holds both.
+TEST_F(EventDispatcherTest, AScopeOwnsEveryTouchAndTakesHeldOnesFromWhatItShutsOut) {
+    RefPtr<Node> root = attached(0);
+    RefPtr<Node> page = Node::create();
+    RefPtr<Node> modal = Node::create();
+    RefPtr<Node> button = Node::create();
+    RefPtr<Node> bar = Node::create();
+    root->addChild(page.get(), 0);
+    page->addChild(modal.get());
+    modal->addChild(button.get());
+    root->addChild(bar.get(), 1);
+    Node* scope = nullptr;
+    dispatcher().setTouchScope([&scope] { return scope; });
+    dispatcher().addListenerWithSceneGraphPriority(listener("root"), root.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("page"), page.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("modal"), modal.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("button"), button.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("bar"), bar.get());
+    dispatcher().addListenerWithFixedPriority(listener("fixed"), 1);
+
+    // No scope: the bar on top is offered the touch first.
+    touch(TouchPhase::BEGAN, 1);
+    touch(TouchPhase::CANCELLED, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bar began", "button began", "modal began", "page began",
+                                                "root began", "fixed began", "bar cancelled",
+                                                "button cancelled", "modal cancelled", "page cancelled",
+                                                "root cancelled", "fixed cancelled"}));
+
+    // A press held on the bar and the button when the modal layer takes over.
+    touch(TouchPhase::BEGAN, 2);
+    take();
+    scope = modal.get();
+    touch(TouchPhase::MOVED, 2);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bar cancelled", "button moved", "modal moved", "page moved",
+                                                "root moved", "fixed moved"}));
+    touch(TouchPhase::ENDED, 2);
+    EXPECT_EQ(take(), (std::vector<std::string>{"button ended", "modal ended", "page ended", "root ended",
+                                                "fixed ended"}));
+
+    // The bar, though drawn on top, is never offered a touch while the scope stands; the page is
+    // not under the modal layer but holds it.
+    touch(TouchPhase::BEGAN, 3);
+    touch(TouchPhase::ENDED, 3);
+    EXPECT_EQ(take(), (std::vector<std::string>{"button began", "modal began", "page began", "root began",
+                                                "fixed began", "button ended", "modal ended", "page ended",
+                                                "root ended", "fixed ended"}));
+
+    // A scope on a node beside the page leaves the page's layers out; an ancestor of the scope stays in.
+    scope = bar.get();
+    touch(TouchPhase::BEGAN, 4);
+    touch(TouchPhase::ENDED, 4);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bar began", "root began", "fixed began", "bar ended",
+                                                "root ended", "fixed ended"}));
+
+    // A claimer shut out at the touch's end hears it cancelled even when the one that keeps it
+    // stops the event.
+    scope = nullptr;
+    auto stopper = listener("stopper");
+    stopper->onTouchEnded = [this](Touch*, Event* event) {
+        journal.push_back("stopper ended");
+        event->stopPropagation();
+    };
+    dispatcher().removeAllListeners();
+    dispatcher().addListenerWithSceneGraphPriority(stopper, modal.get());
+    dispatcher().addListenerWithSceneGraphPriority(listener("bar"), bar.get());
+    touch(TouchPhase::BEGAN, 5);
+    take();
+    scope = modal.get();
+    touch(TouchPhase::ENDED, 5);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bar cancelled", "stopper ended"}));
+
+    // Without a scope every listener takes part again.
+    dispatcher().setTouchScope(nullptr);
+    touch(TouchPhase::BEGAN, 6);
+    EXPECT_EQ(take(), (std::vector<std::string>{"bar began", "stopper began"}));
 }
 
 TEST_F(EventDispatcherTest, KeysGoToEnabledListenersOfRunningNodes) {

@@ -638,6 +638,52 @@ TEST_F(SettingsStoreTest, TheFlushObserverHearsEachFlushBeforeAndAfterItsTransac
                      }));
 }
 
+// A row write aborted inside a flush's transaction (a trigger refuses one value) takes the whole
+// transaction back: its changes stay pending, and the next flush, of other keys too, opens a
+// transaction of its own and commits, rather than failing on the one left open.
+TEST_F(SettingsStoreTest, AFlushWhoseRowWriteIsAbortedRollsBackAndTheNextFlushCommits) {
+    const std::string path = file("store.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setIntegerForKey("Before", 1);
+    }
+    rawSql(path,
+           "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.value = 'refused' "
+           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    std::vector<std::string> stages;
+    store.setFlushObserver([&stages](SettingsStore::FlushStage stage, const SettingsStore::Changes& changes) {
+        stages.push_back((stage == SettingsStore::FlushStage::Writing ? "writing " : "durable ") +
+                         std::to_string(changes.size()));
+    });
+
+    // "Coins" is written first (keys go in order), then "Name" is refused.
+    store.setIntegerForKey("Coins", 5);
+    store.setStringForKey("Name", "refused");
+    store.flush();
+    EXPECT_EQ(logLinesWith("refused by the test"), 1);
+    EXPECT_EQ(stages, std::vector<std::string>{"writing 2"});
+    EXPECT_EQ(store.getIntegerForKey("Coins"), 5);
+
+    store.setStringForKey("Name", "Ann");
+    store.setIntegerForKey("Level", 3);
+    store.flush();
+    EXPECT_EQ(stages, (std::vector<std::string>{"writing 2", "writing 3", "durable 3"}));
+    EXPECT_EQ(logLinesWith("flush of"), 1);
+    store.setFlushObserver(nullptr);
+    store.close();
+
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("Before"), 1);
+    EXPECT_EQ(store.getIntegerForKey("Coins"), 5);
+    EXPECT_EQ(store.getStringForKey("Name"), "Ann");
+    EXPECT_EQ(store.getIntegerForKey("Level"), 3);
+    store.close();
+    EXPECT_EQ(rawSql(path, "SELECT count(*) FROM settings"), "4");
+}
+
 // Counts the transactions a store commits.
 void countCommits(SettingsStore& store, int& commits) {
     store.setFlushObserver([&commits](SettingsStore::FlushStage stage, const SettingsStore::Changes&) {

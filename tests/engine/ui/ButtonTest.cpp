@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "engine/draw/Label.h"
 #include "engine/render/Renderer.h"
@@ -137,6 +138,52 @@ TEST_F(ButtonTest, PressZoomGrowsImageAndTitleWhileHeldAndReturns) {
         EXPECT_FLOAT_EQ(b->getTitleRenderer()->getScaleX(), 0.5f);
         EXPECT_FLOAT_EQ(b->getScale(), 1.0f);  // the button node itself never scales
         b->removeFromParent();
+    }
+}
+
+// However a held press is cancelled, the button looks as before the press and hears it cancelled.
+TEST_F(ButtonTest, ACancelledPressTakesBackThePressedLookAndTheZoom) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& other)> cancel;
+    };
+    EventDispatcher& dispatcher = director().getEventDispatcher();
+    const Case cases[] = {
+        {"cancelled by the system",
+         [this](Node&) {
+             touch(TouchPhase::CANCELLED, {200, 400});
+         }},
+        {"released outside",
+         [this](Node&) {
+             touch(TouchPhase::ENDED, {400, 400});
+         }},
+        {"taken by a scope that shuts the button out",
+         [&](Node& other) {
+             dispatcher.setTouchScope([&other] { return &other; });
+             touch(TouchPhase::MOVED, {200, 401});
+             dispatcher.setTouchScope(nullptr);
+             touch(TouchPhase::ENDED, {200, 401});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Button> b = button("100x40.png", "100x40.png", "");
+        RefPtr<Node> other = attached();
+        b->setPressedActionEnabled(true);
+        b->setTitleText("Buy");
+        ASSERT_NE(b->getTitleRenderer(), nullptr);
+        b->addTouchEventListener([this](Ref*, TouchEventType type) { journal.push_back(eventName(type)); });
+
+        touch(TouchPhase::BEGAN, {200, 400});
+        ASSERT_EQ(shown(*b), "pressed");
+        c.cancel(*other);
+        EXPECT_EQ(take(), (Journal{"began", "canceled"}));
+        EXPECT_FALSE(b->isHighlighted());
+        EXPECT_EQ(shown(*b), "normal");
+        EXPECT_FLOAT_EQ(b->getVirtualRenderer()->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(b->getTitleRenderer()->getScaleX(), 1.0f);
+        b->removeFromParent();
+        other->removeFromParent();
     }
 }
 

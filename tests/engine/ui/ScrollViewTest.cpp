@@ -145,6 +145,20 @@ TEST_F(ScrollViewTest, ADragThatStartsOnAChildButtonScrollsOnlyPastTheThreshold)
     EXPECT_FLOAT_EQ(innerY(), -640);
 }
 
+TEST_F(ScrollViewTest, AViewSwitchedOffDuringADragStaysWhereItIs) {
+    touch(TouchPhase::BEGAN, {200, 200});
+    touch(TouchPhase::MOVED, {200, 250});
+    ASSERT_FLOAT_EQ(innerY(), -650);
+    view->setEnabled(false);
+    touch(TouchPhase::MOVED, {200, 300});
+    touch(TouchPhase::MOVED, {200, 350});
+    touch(TouchPhase::ENDED, {200, 350});
+    EXPECT_FLOAT_EQ(innerY(), -650);
+    // Switched off, it takes no new drag either.
+    drag(200, 100);
+    EXPECT_FLOAT_EQ(innerY(), -650);
+}
+
 TEST_F(ScrollViewTest, DrawsItsContentInsideItsOwnRectangleAndPlainlyWithoutClipping) {
     RefPtr<DrawNode> row = DrawNode::create();
     row->drawSolidRect({0, 0}, {200, 1000}, Color4F{1, 0, 0, 1});
