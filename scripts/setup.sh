@@ -19,7 +19,7 @@ PACKAGES=(
   python3-matplotlib
 )
 if $web; then
-  PACKAGES+=(emscripten chromium dpkg-dev tcl8.6)
+  PACKAGES+=(emscripten chromium dpkg-dev tcl8.6 python3-fonttools)
   command -v npm >/dev/null || PACKAGES+=(npm)
 fi
 
