@@ -311,6 +311,20 @@ TEST_F(GLRendererTest, AProgramDrawnOnBlocksOfPixelsLooksAsItDoesOnEveryPixel) {
     EXPECT_LE(mean, 0.5);
 }
 
+TEST_F(GLRendererTest, OverdrawCountsEveryLayerWithinTheViewport) {
+    const RefPtr<Texture2D> white = solid({255, 255, 255, 255});
+    frame([&](Renderer& r) {
+        r.submit(quads(white.get(), Rect(0, 0, kWidth, kHeight)));
+        // Half of it off the left edge: only the half on screen counts.
+        r.submit(quads(white.get(), Rect(-kWidth / 2.0f, 0, kWidth, kHeight)));
+        r.submit(quads(white.get(), Rect(0, 0, kWidth / 4.0f, kHeight)));
+    });
+    EXPECT_DOUBLE_EQ(renderer().getOverdraw(), 1.0 + 0.5 + 0.25);
+    // The next frame starts again from nothing.
+    frame([&](Renderer& r) { r.submit(quads(white.get(), Rect(0, 0, kWidth, kHeight / 2.0f))); });
+    EXPECT_DOUBLE_EQ(renderer().getOverdraw(), 0.5);
+}
+
 TEST_F(GLRendererTest, AProgramThatDoesNotCompileIsSkippedAndMarkedFailed) {
     RefPtr<GLProgram> broken = GLProgram::createWithByteArrays(GLProgram::kPositionTextureColorVert,
                                                                "#version 300 es\nthis is not glsl\n");

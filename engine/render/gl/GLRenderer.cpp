@@ -99,6 +99,32 @@ void affineToMatrix(const AffineTransform& t, float* out) {
     }
 }
 
+// The viewport pixels covered by the bounding box of count points (positionOf(i) each, mapped to
+// clip space by toClip).
+template <class PositionOf>
+double coveredPixels(std::size_t count, PositionOf positionOf, const float* toClip, int width, int height) {
+    float left = static_cast<float>(width);
+    float bottom = static_cast<float>(height);
+    float right = 0.0f;
+    float top = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec2 p = positionOf(i);
+        const float x = toClip[0] * p.x + toClip[4] * p.y + toClip[12];
+        const float y = toClip[1] * p.x + toClip[5] * p.y + toClip[13];
+        left = std::min(left, (x + 1.0f) / 2.0f * static_cast<float>(width));
+        right = std::max(right, (x + 1.0f) / 2.0f * static_cast<float>(width));
+        bottom = std::min(bottom, (y + 1.0f) / 2.0f * static_cast<float>(height));
+        top = std::max(top, (y + 1.0f) / 2.0f * static_cast<float>(height));
+    }
+    left = std::max(left, 0.0f);
+    bottom = std::max(bottom, 0.0f);
+    right = std::min(right, static_cast<float>(width));
+    top = std::min(top, static_cast<float>(height));
+    return right > left && top > bottom
+               ? static_cast<double>(right - left) * static_cast<double>(top - bottom)
+               : 0.0;
+}
+
 void setVertexLayout() {
     glEnableVertexAttribArray(kAttribPosition);
     glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -325,6 +351,7 @@ void GLRenderer::onBeginFrame() {
     glStats_ = {};
     breaks_ = {};
     textureUploads_ = 0;
+    coveredPixels_ = 0.0;
     const Director& director = Director::getInstance();
     const Size frame = director.getFrameSize();
     const Size design = director.getDesignResolutionSize();
@@ -418,7 +445,17 @@ void GLRenderer::drawQuads(const QuadsCommand& command) {
     }
     for (const Quad& quad : command.quads) {
         batch_.vertices.insert(batch_.vertices.end(), quad.vertices.begin(), quad.vertices.end());
+        if (!inMask()) {
+            coveredPixels_ += coveredPixels(
+                quad.vertices.size(), [&quad](std::size_t i) { return quad.vertices[i].position; },
+                projection_, viewportWidth_, viewportHeight_);
+        }
     }
+}
+
+double GLRenderer::getOverdraw() const {
+    const double screen = static_cast<double>(viewportWidth_) * static_cast<double>(viewportHeight_);
+    return screen > 0.0 ? coveredPixels_ / screen : 0.0;
 }
 
 void GLRenderer::breakBatch(std::uint64_t BatchBreaks::*cause) {
@@ -493,6 +530,11 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glStats_.drawCalls += 1;
     glStats_.vertices += count;
+    if (!inMask()) {
+        coveredPixels_ += coveredPixels(
+            count, [&command](std::size_t i) { return command.vertices[i].position; }, projection_,
+            viewportWidth_, viewportHeight_);
+    }
 }
 
 void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector<Vec2>& positions,
@@ -531,6 +573,10 @@ void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector
     if (reduced) {
         glEnable(GL_BLEND);
         compositeReducedTarget(pixelStep, screen);
+    } else {
+        coveredPixels_ += coveredPixels(
+            count, [&positions](std::size_t i) { return positions[i]; }, mvp, viewportWidth_,
+            viewportHeight_);
     }
 }
 
@@ -601,6 +647,8 @@ void GLRenderer::compositeReducedTarget(int pixelStep, int screen) {
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     glStats_.drawCalls += 1;
     glStats_.vertices += 4;
+    // The blocks are a sixteenth of the screen or less; the screen is drawn once over.
+    coveredPixels_ += static_cast<double>(viewportWidth_) * static_cast<double>(viewportHeight_);
 }
 
 // --- clipping ------------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ public:
     const BatchBreaks& getBatchBreaks() const { return breaks_; }
     // Textures uploaded during that frame.
     std::uint64_t getTextureUploads() const { return textureUploads_; }
+    // The pixels that frame's colour draws covered, each layer counted (a quad by its bounding box
+    // within the viewport), over the viewport's pixels: how many times the screen was drawn.
+    double getOverdraw() const;
     // Textures and programs held on the GPU now.
     std::size_t getTextureCount() const { return textures_.size(); }
     std::size_t getProgramCount() const { return programs_.size(); }
@@ -158,6 +161,7 @@ private:
     DrawStats glStats_;
     BatchBreaks breaks_;
     std::uint64_t textureUploads_ = 0;
+    double coveredPixels_ = 0.0;
 };
 
 }  // namespace qm
