@@ -104,6 +104,7 @@ void BM_BoardFrame(benchmark::State& state) {
             state.counters["vertices"] =
                 static_cast<double>(vertices) / static_cast<double>(frames ? frames : 1);
             state.counters["commands"] = static_cast<double>(runner.getRenderer()->getDrawStats().drawCalls);
+            state.counters["overdraw"] = runner.getRenderer()->getOverdraw();
         }
         GameBase::destroyShareGameBase();
         qm::Director::getInstance().reset();

@@ -26,24 +26,46 @@ target_link_options(quillmarsh PRIVATE ${QM_WEB_LINK_OPTIONS})
 set_property(TARGET quillmarsh APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/profile.js")
 
 # The data packages: the pack without the Korean font, and the Korean font alone (loaded by the
-# page only for Korean).
+# page only for Korean). Both carry the TrueType fonts cut down to the characters the game shows.
 find_program(QM_FILE_PACKAGER file_packager.py PATHS ${QM_EMSCRIPTEN_ROOT}/tools REQUIRED NO_DEFAULT_PATH)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# fontTools cuts the fonts: Debian's python3-fonttools, for the system's Python when the one found
+# first lacks it.
+set(QM_FONT_PYTHON "")
+foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+  execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE status
+    OUTPUT_QUIET ERROR_QUIET)
+  if(status EQUAL 0)
+    set(QM_FONT_PYTHON ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT QM_FONT_PYTHON)
+  message(FATAL_ERROR "The page's fonts are cut with fontTools: apt-get install python3-fonttools")
+endif()
 set(QM_KOREAN_FONT fonts/NanumGothic.ttf)
+set(QM_PAGE_FONTS "${CMAKE_BINARY_DIR}/page-fonts")
 file(GLOB_RECURSE QM_NATIVE_ASSET_FILES CONFIGURE_DEPENDS "${QM_NATIVE_ASSETS}/*")
+add_custom_command(
+  OUTPUT ${QM_PAGE_FONTS}/stamp
+  COMMAND ${QM_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/web_subset_fonts.py ${QM_NATIVE_ASSETS} ${QM_PAGE_FONTS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${QM_PAGE_FONTS}/stamp
+  DEPENDS ${QM_NATIVE_ASSET_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_subset_fonts.py
+  COMMENT "Cutting the fonts down to the characters the game shows"
+  VERBATIM)
 add_custom_command(
   OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh.data ${QM_WEB_PAGE_DIR}/quillmarsh.data.js
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py ${QM_FILE_PACKAGER}
-    ${QM_NATIVE_ASSETS} quillmarsh.data quillmarsh.data.js ${QM_KOREAN_FONT}
-  DEPENDS ${QM_NATIVE_ASSET_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py
+    ${QM_NATIVE_ASSETS} quillmarsh.data quillmarsh.data.js ${QM_PAGE_FONTS} ${QM_KOREAN_FONT}
+  DEPENDS ${QM_NATIVE_ASSET_FILES} ${QM_PAGE_FONTS}/stamp ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py
   WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
   COMMENT "Packaging the asset pack for the page"
   VERBATIM)
 add_custom_command(
   OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data.js
   COMMAND ${Python3_EXECUTABLE} ${QM_FILE_PACKAGER} quillmarsh-ko.data
-    --preload ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT}@/assets/${QM_KOREAN_FONT} --js-output=quillmarsh-ko.data.js
-  DEPENDS ${QM_NATIVE_ASSETS}/${QM_KOREAN_FONT}
+    --preload ${QM_PAGE_FONTS}/NanumGothic.ttf@/assets/${QM_KOREAN_FONT} --js-output=quillmarsh-ko.data.js
+  DEPENDS ${QM_PAGE_FONTS}/stamp
   WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
   COMMENT "Packaging the Korean font for the page"
   VERBATIM)

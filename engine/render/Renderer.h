@@ -47,10 +47,13 @@ public:
         stats_.vertices += vertices;
     }
     // For custom commands: draws the positions (two floats each, in the space of `transform`) as
-    // triangles with the program, after setting its uniforms. Headless renderers draw nothing; the
-    // caller still reports what it drew through addDrawStats.
+    // triangles with the program, after setting its uniforms. With a pixelStep above 1 the program
+    // runs once for each pixelStep x pixelStep block of pixels (gl_FragCoord counts blocks) and its
+    // picture is scaled up over the pixels, smoothly: for programs whose picture changes slowly
+    // across the screen, at a fraction of the cost. Headless renderers draw nothing; the caller
+    // still reports what it drew through addDrawStats.
     virtual void drawProgramTriangles(const GLProgram& /*program*/, const std::vector<Vec2>& /*positions*/,
-                                      const AffineTransform& /*transform*/) {}
+                                      const AffineTransform& /*transform*/, int /*pixelStep*/) {}
     // Statistics of the current (or, after endFrame, the last) frame.
     const DrawStats& getDrawStats() const { return stats_; }
 
@@ -94,10 +97,11 @@ public:
         const GLProgram* program;
         std::vector<Vec2> positions;
         AffineTransform transform;
+        int pixelStep;
     };
     void drawProgramTriangles(const GLProgram& program, const std::vector<Vec2>& positions,
-                              const AffineTransform& transform) override {
-        programDraws_.push_back({&program, positions, transform});
+                              const AffineTransform& transform, int pixelStep) override {
+        programDraws_.push_back({&program, positions, transform, pixelStep});
     }
     const std::vector<ProgramDraw>& programDraws() const { return programDraws_; }
     void clear() {

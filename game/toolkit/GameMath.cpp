@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,78 @@ constexpr char digitChar(unsigned d) {
     return static_cast<char>('0' + d);
 }
 
+// Eight characters at a time. A chunk is up to eight digits of a number, one a byte, the lowest
+// digit in the lowest byte, as column arithmetic takes them.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::size_t kChunkDigits = 8;
+
+// The eight characters at p with p[i] in byte i, whatever the machine's byte order.
+std::uint64_t loadInMemoryOrder(const char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap64(v);
+    }
+    return v;
+}
+
+void storeInMemoryOrder(char* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap64(v);
+    }
+    std::memcpy(p, &v, sizeof v);
+}
+
+// True when every byte of v is an ASCII digit.
+constexpr bool allDigits(std::uint64_t v) {
+    return (v & (0xF0 * kEachByte)) == 0x30 * kEachByte &&
+           ((v + 0x06 * kEachByte) & (0xF0 * kEachByte)) == 0x30 * kEachByte;
+}
+
+// The low `count` bytes set.
+constexpr std::uint64_t lowBytes(std::size_t count) {
+    return count >= kChunkDigits ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// Chunk k of s counted from its right end; a character that is not a digit reads as 0.
+std::uint64_t chunkOf(std::string_view s, std::size_t k) {
+    const std::size_t done = k * kChunkDigits;
+    if (done >= s.size()) {
+        return 0;
+    }
+    const std::size_t end = s.size() - done;
+    if (end >= kChunkDigits) {
+        const std::uint64_t v = loadInMemoryOrder(s.data() + end - kChunkDigits);
+        if (allDigits(v)) {
+            return __builtin_bswap64(v) - 0x30 * kEachByte;
+        }
+    }
+    std::uint64_t chunk = 0;
+    const std::size_t count = std::min(kChunkDigits, end);
+    for (std::size_t i = 0; i < count; ++i) {
+        chunk |= static_cast<std::uint64_t>(digitOf(s[end - 1 - i])) << (8 * i);
+    }
+    return chunk;
+}
+
+// Writes the low `count` digits of a chunk as the characters ending at out + count.
+void storeChunk(char* out, std::uint64_t chunk, std::size_t count) {
+    if (count == kChunkDigits) {
+        storeInMemoryOrder(out, __builtin_bswap64(chunk + 0x30 * kEachByte));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[count - 1 - i] = digitChar(static_cast<unsigned>((chunk >> (8 * i)) & 0xFF));
+    }
+}
+
+// The bytes of x that hold 0xF6..0xFF, where a column neither carried nor borrowed (or did), back
+// to their digit: minus 0xF6.
+constexpr std::uint64_t settleColumns(std::uint64_t x, std::size_t count) {
+    const std::uint64_t high = (x >> 7) & kEachByte;
+    return (x - high * 0xF6) & lowBytes(count);
+}
+
 int compare(std::string_view a, std::string_view b) {
     if (a.empty()) {
         a = "0";
@@ -46,37 +121,44 @@ int compare(std::string_view a, std::string_view b) {
     if (a.size() < b.size()) {
         return 2;
     }
-    if (a == b) {
-        return 3;
-    }
     // Same length: the first column whose digits differ decides. Strings that differ only in
     // characters reading as the same digit count as greater.
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const int da = digitOf(a[i]);
-        const int db = digitOf(b[i]);
+    bool same = true;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    for (;;) {
+        std::tie(ia, ib) = std::mismatch(ia, a.end(), ib);
+        if (ia == a.end()) {
+            break;
+        }
+        const int da = digitOf(*ia);
+        const int db = digitOf(*ib);
         if (da != db) {
             return da > db ? 1 : 2;
         }
+        same = false;
+        ++ia;
+        ++ib;
     }
-    return 1;
+    return same ? 3 : 1;
 }
 
-// Column addition; the result is as long as the longer operand (plus a carry), so leading zeros of
-// an operand are kept.
+// Column addition, eight columns at a time; the result is as long as the longer operand (plus a
+// carry), so leading zeros of an operand are kept. Each byte of a chunk sum holds at most 18; with
+// 0xF6 added, a byte carries into the next exactly when its column, with the carry in, reaches 10,
+// so one 64-bit addition carries as the columns do.
 std::string add(std::string_view a, std::string_view b) {
     const std::size_t n = std::max(a.size(), b.size());
     std::string out(n + 1, '0');
-    unsigned carry = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        unsigned s = carry;
-        if (k < a.size()) {
-            s += static_cast<unsigned>(digitOf(a[a.size() - 1 - k]));
-        }
-        if (k < b.size()) {
-            s += static_cast<unsigned>(digitOf(b[b.size() - 1 - k]));
-        }
-        carry = s > 9 ? 1 : 0;
-        out[n - k] = digitChar(s - 10 * carry);
+    std::uint64_t carry = 0;
+    for (std::size_t k = 0; k * kChunkDigits < n; ++k) {
+        const std::size_t count = std::min(kChunkDigits, n - k * kChunkDigits);
+        std::uint64_t x = chunkOf(a, k) + chunkOf(b, k);
+        const bool over = __builtin_add_overflow(x, (0xF6 * kEachByte) & lowBytes(count), &x);
+        const bool overAgain = __builtin_add_overflow(x, carry, &x);
+        carry =
+            count == kChunkDigits ? static_cast<std::uint64_t>(over || overAgain) : (x >> (8 * count)) & 1;
+        storeChunk(out.data() + (n + 1) - k * kChunkDigits - count, settleColumns(x, count), count);
     }
     if (carry) {
         out[0] = '1';
@@ -95,6 +177,8 @@ std::string stripLeadingZeros(std::string s) {
     return s;
 }
 
+// Column subtraction, eight columns at a time: a byte that goes below zero borrows from the next
+// as its column does and is left at 0xF6..0xFF, ten too many below 0x100.
 std::string subtract(std::string_view a, std::string_view b) {
     const int order = compare(a, b);
     if (order == 2) {
@@ -104,27 +188,28 @@ std::string subtract(std::string_view a, std::string_view b) {
         return "0";
     }
     // a > b, so b is not longer than a.
-    std::string out(a.size(), '0');
-    unsigned borrow = 0;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const unsigned da = static_cast<unsigned>(digitOf(a[a.size() - 1 - k]));
-        unsigned s = borrow;
-        if (k < b.size()) {
-            s += static_cast<unsigned>(digitOf(b[b.size() - 1 - k]));
-        }
-        borrow = da < s ? 1 : 0;
-        out[a.size() - 1 - k] = digitChar(da + 10 * borrow - s);
+    const std::size_t n = a.size();
+    std::string out(n, '0');
+    std::uint64_t borrow = 0;
+    for (std::size_t k = 0; k * kChunkDigits < n; ++k) {
+        const std::size_t count = std::min(kChunkDigits, n - k * kChunkDigits);
+        std::uint64_t x = 0;
+        const bool under = __builtin_sub_overflow(chunkOf(a, k), chunkOf(b, k), &x);
+        const bool underAgain = __builtin_sub_overflow(x, borrow, &x);
+        borrow =
+            count == kChunkDigits ? static_cast<std::uint64_t>(under || underAgain) : (x >> (8 * count)) & 1;
+        storeChunk(out.data() + n - k * kChunkDigits - count, settleColumns(x, count), count);
     }
     return stripLeadingZeros(std::move(out));
 }
 
-constexpr std::uint64_t kLimbBase = 1000000000;
-constexpr std::size_t kLimbDigits = 9;
+constexpr std::uint64_t kLimbBase = 100000000;
+constexpr std::size_t kLimbDigits = 8;
 // Limbs kept on the stack: a factor or a product of coin-sized numbers (a few hundred digits);
 // longer numbers use the heap.
 constexpr std::size_t kLocalLimbs = 48;
-// Limb products (each below 10^18) that a 64-bit column sum takes with its carry.
-constexpr std::size_t kFoldTerms = 16;
+// Limb products (each below 10^16) that a 64-bit column sum takes with its carry: up to 1,844.
+constexpr std::size_t kFoldTerms = 1024;
 
 // A number's limbs, in place up to kLocalLimbs; sized once, never copied or moved.
 class Limbs {
@@ -156,12 +241,21 @@ private:
     std::size_t size_ = 0;
 };
 
-// A factor of a product: its digits (a '.' is not one) in base 10^9 limbs, least significant first.
+// A factor of a product: its digits (a '.' is not one) in base 10^8 limbs, least significant first.
 struct Factor {
     explicit Factor(std::string_view digitsAndPoints) : limbs(digitsAndPoints.size() / kLimbDigits + 1) {}
     Limbs limbs;
     std::size_t digits = 0;
 };
+
+// The value of eight digit characters, the first the most significant: pairs, then fours, then all
+// eight combined in place.
+std::uint32_t valueOfEight(std::uint64_t v) {
+    v -= 0x30 * kEachByte;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+    return static_cast<std::uint32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFULL);
+}
 
 // Reads s into f; every '.' adds its position from the right to fraction.
 void readFactor(std::string_view s, std::size_t& fraction, Factor& f) {
@@ -180,6 +274,14 @@ void readFactor(std::string_view s, std::size_t& fraction, Factor& f) {
     f.digits = s.size();
     for (std::size_t end = s.size(); end > 0;) {
         const std::size_t begin = end > kLimbDigits ? end - kLimbDigits : 0;
+        if (end - begin == kLimbDigits) {
+            const std::uint64_t v = loadInMemoryOrder(s.data() + begin);
+            if (allDigits(v)) {
+                f.limbs.push_back(valueOfEight(v));
+                end = begin;
+                continue;
+            }
+        }
         std::uint32_t limb = 0;
         for (std::size_t i = begin; i < end; ++i) {
             limb = limb * 10 + static_cast<std::uint32_t>(digitOf(s[i]));
@@ -196,6 +298,25 @@ std::size_t decimalDigitsOf(std::uint32_t limb) {
         ++n;
     }
     return n;
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (unsigned i = 0; i < 100; ++i) {
+        pairs[2 * i] = digitChar(i / 10);
+        pairs[2 * i + 1] = digitChar(i % 10);
+    }
+    return pairs;
+}();
+
+// The eight digits of a limb, leading zeros included, two at a time.
+void writeEight(char* out, std::uint32_t limb) {
+    const std::uint32_t high = limb / 10000;
+    const std::uint32_t low = limb % 10000;
+    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
 // Column product, truncated by the fraction digits of both factors. The fraction is cut only when
@@ -248,14 +369,12 @@ std::string multiply(std::string_view a, std::string_view b) {
     }
     // The significant digits, most significant first, then the fraction cut off.
     std::string digits(used, '0');
-    std::size_t pos = used;
-    for (std::size_t i = 0; i < top; ++i) {
-        std::uint32_t limb = product[i];
-        const std::size_t count = i + 1 < top ? kLimbDigits : decimalDigitsOf(limb);
-        for (std::size_t k = 0; k < count; ++k) {
-            digits[--pos] = digitChar(limb % 10);
-            limb /= 10;
-        }
+    char top8[kLimbDigits];
+    writeEight(top8, product[top - 1]);
+    const std::size_t topDigits = used - (top - 1) * kLimbDigits;
+    std::memcpy(digits.data(), top8 + kLimbDigits - topDigits, topDigits);
+    for (std::size_t i = 0; i + 1 < top; ++i) {
+        writeEight(digits.data() + used - (i + 1) * kLimbDigits, product[i]);
     }
     digits.resize(used - dropped);
     return digits;

@@ -83,10 +83,13 @@ void ShaderNode::onDraw(qm::Renderer& renderer, const qm::AffineTransform& trans
                  qm::Vec2(0, 0), qm::Vec2(0, h), qm::Vec2(w, h)};
     drawTransform_ = transform;
     if (program_) {
-        program_->setUniform(kUniformResolution, {w, h});
-        program_->setUniform(kUniformCenter, {center_.x, center_.y});
+        // The program sees pixels of kPixelStep x kPixelStep: its resolution and centre are counted
+        // in them, so the picture is the same, only sampled more coarsely.
+        const float step = static_cast<float>(kPixelStep);
+        program_->setUniform(kUniformResolution, {w / step, h / step});
+        program_->setUniform(kUniformCenter, {center_.x / step, center_.y / step});
         renderer.drawProgramTriangles(*program_, std::vector<qm::Vec2>(vertices_.begin(), vertices_.end()),
-                                      transform);
+                                      transform, kPixelStep);
     }
     renderer.addDrawStats(1, kVertexCount);
 }

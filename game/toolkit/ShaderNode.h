@@ -23,6 +23,9 @@ public:
     static constexpr const char* kUniformResolution = "resolution";
     static constexpr const char* kUniformCenter = "center";
     static constexpr int kVertexCount = 6;
+    // The water's bands change slowly across the screen: the program runs once for each block of
+    // kPixelStep x kPixelStep pixels, a sixteenth of the work, and the blocks are blended smoothly.
+    static constexpr int kPixelStep = 4;
 
     // An empty vertex name takes the engine's standard position-texture-colour vertex shader.
     static qm::RefPtr<ShaderNode> shaderNodeWithVertex(const std::string& vert, const std::string& frag);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/Texture2D.h"
 #include "engine/render/gl/GLShaderSource.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
 #include "tests/desktop/GLWindowFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -243,7 +247,7 @@ void main() {
     moveRight.tx = 50;
     CustomCommand custom;
     custom.callback = [&](Renderer& r) {
-        r.drawProgramTriangles(*program, positions, moveRight);
+        r.drawProgramTriangles(*program, positions, moveRight, 1);
         r.addDrawStats(1, 6);
     };
     const Picture picture = frame([&](Renderer& r) { r.submit(custom); });
@@ -253,6 +257,72 @@ void main() {
     EXPECT_EQ(renderer().getGLDrawStats(), (DrawStats{1, 6}));
     EXPECT_EQ(renderer().getDrawStats(), (DrawStats{1, 6}));
     EXPECT_TRUE(program->isCompiled());
+}
+
+// The water's program drawn on blocks of 4 x 4 pixels, scaled up over the water below, looks as
+// it does drawn on every pixel (measured: at most 4 apart on a channel, 0.19 on average).
+TEST_F(GLRendererTest, AProgramDrawnOnBlocksOfPixelsLooksAsItDoesOnEveryPixel) {
+    FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
+    const std::string source = FileUtils::shared().getStringFromFile(
+        FileUtils::shared().fullPathForFilename("img/shader/example_Plasma.fsh"));
+    ASSERT_FALSE(source.empty());
+    RefPtr<GLProgram> plasma = GLProgram::createWithByteArrays(GLProgram::kPositionTextureColorVert, source);
+    Director::getInstance().mainLoop(1.3f);  // the bands' phase
+    const RefPtr<Texture2D> white = solid({255, 255, 255, 255});
+    const float w = kWidth;
+    const float h = kHeight;
+    const std::vector<Vec2> screen = {{0, 0}, {w, 0}, {w, h}, {0, 0}, {0, h}, {w, h}};
+    const auto draw = [&](int step) {
+        const float s = static_cast<float>(step);
+        plasma->setUniform("resolution", {w / s, h / s});
+        plasma->setUniform("center", {w / 2 / s, h / 2 / s});
+        CustomCommand water;
+        water.callback = [&](Renderer& r) {
+            r.drawProgramTriangles(*plasma, screen, AffineTransform(), step);
+        };
+        return frame([&](Renderer& r) {
+            r.submit(quads(white.get(), Rect(0, 0, w, h), {20, 60, 120, 255}));
+            r.submit(water);
+        });
+    };
+    const Picture everyPixel = draw(1);
+    const Picture blocks = draw(4);
+    // Background, the program into the blocks, the blocks over the screen.
+    EXPECT_EQ(renderer().getGLDrawStats().drawCalls, 3u);
+
+    int largest = 0;
+    double total = 0;
+    int plasmaShows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Picture::Pixel a = everyPixel.at(x, y);
+            const Picture::Pixel b = blocks.at(x, y);
+            for (const int d : {a.r - b.r, a.g - b.g, a.b - b.b}) {
+                largest = std::max(largest, std::abs(d));
+                total += std::abs(d);
+            }
+            plasmaShows += std::abs(a.g - 60) > 20 ? 1 : 0;
+        }
+    }
+    const double mean = total / (3.0 * kWidth * kHeight);
+    EXPECT_GT(plasmaShows, kWidth * kHeight / 4) << "the bands are not drawn";
+    // Within 6 of 255 on any channel of any pixel, and half a step on average.
+    EXPECT_LE(largest, 6) << "mean difference " << mean;
+    EXPECT_LE(mean, 0.5);
+}
+
+TEST_F(GLRendererTest, OverdrawCountsEveryLayerWithinTheViewport) {
+    const RefPtr<Texture2D> white = solid({255, 255, 255, 255});
+    frame([&](Renderer& r) {
+        r.submit(quads(white.get(), Rect(0, 0, kWidth, kHeight)));
+        // Half of it off the left edge: only the half on screen counts.
+        r.submit(quads(white.get(), Rect(-kWidth / 2.0f, 0, kWidth, kHeight)));
+        r.submit(quads(white.get(), Rect(0, 0, kWidth / 4.0f, kHeight)));
+    });
+    EXPECT_DOUBLE_EQ(renderer().getOverdraw(), 1.0 + 0.5 + 0.25);
+    // The next frame starts again from nothing.
+    frame([&](Renderer& r) { r.submit(quads(white.get(), Rect(0, 0, kWidth, kHeight / 2.0f))); });
+    EXPECT_DOUBLE_EQ(renderer().getOverdraw(), 0.5);
 }
 
 TEST_F(GLRendererTest, AProgramThatDoesNotCompileIsSkippedAndMarkedFailed) {

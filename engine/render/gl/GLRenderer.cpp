@@ -99,6 +99,32 @@ void affineToMatrix(const AffineTransform& t, float* out) {
     }
 }
 
+// The viewport pixels covered by the bounding box of count points (positionOf(i) each, mapped to
+// clip space by toClip).
+template <class PositionOf>
+double coveredPixels(std::size_t count, PositionOf positionOf, const float* toClip, int width, int height) {
+    float left = static_cast<float>(width);
+    float bottom = static_cast<float>(height);
+    float right = 0.0f;
+    float top = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec2 p = positionOf(i);
+        const float x = toClip[0] * p.x + toClip[4] * p.y + toClip[12];
+        const float y = toClip[1] * p.x + toClip[5] * p.y + toClip[13];
+        left = std::min(left, (x + 1.0f) / 2.0f * static_cast<float>(width));
+        right = std::max(right, (x + 1.0f) / 2.0f * static_cast<float>(width));
+        bottom = std::min(bottom, (y + 1.0f) / 2.0f * static_cast<float>(height));
+        top = std::max(top, (y + 1.0f) / 2.0f * static_cast<float>(height));
+    }
+    left = std::max(left, 0.0f);
+    bottom = std::max(bottom, 0.0f);
+    right = std::min(right, static_cast<float>(width));
+    top = std::min(top, static_cast<float>(height));
+    return right > left && top > bottom
+               ? static_cast<double>(right - left) * static_cast<double>(top - bottom)
+               : 0.0;
+}
+
 void setVertexLayout() {
     glEnableVertexAttribArray(kAttribPosition);
     glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -173,6 +199,10 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &positionBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteVertexArrays(1, &positionArray_);
+    if (reduced_.framebuffer != 0) {
+        glDeleteFramebuffers(1, &reduced_.framebuffer);
+        glDeleteTextures(1, &reduced_.texture);
+    }
 }
 
 // --- resources -----------------------------------------------------------------------------------
@@ -321,6 +351,7 @@ void GLRenderer::onBeginFrame() {
     glStats_ = {};
     breaks_ = {};
     textureUploads_ = 0;
+    coveredPixels_ = 0.0;
     const Director& director = Director::getInstance();
     const Size frame = director.getFrameSize();
     const Size design = director.getDesignResolutionSize();
@@ -414,7 +445,17 @@ void GLRenderer::drawQuads(const QuadsCommand& command) {
     }
     for (const Quad& quad : command.quads) {
         batch_.vertices.insert(batch_.vertices.end(), quad.vertices.begin(), quad.vertices.end());
+        if (!inMask()) {
+            coveredPixels_ += coveredPixels(
+                quad.vertices.size(), [&quad](std::size_t i) { return quad.vertices[i].position; },
+                projection_, viewportWidth_, viewportHeight_);
+        }
     }
+}
+
+double GLRenderer::getOverdraw() const {
+    const double screen = static_cast<double>(viewportWidth_) * static_cast<double>(viewportHeight_);
+    return screen > 0.0 ? coveredPixels_ / screen : 0.0;
 }
 
 void GLRenderer::breakBatch(std::uint64_t BatchBreaks::*cause) {
@@ -430,24 +471,7 @@ void GLRenderer::flush() {
     }
     const std::size_t quads = batch_.vertices.size() / 4;
     glBindVertexArray(vertexArray_);
-    if (quads > indexQuads_) {
-        std::size_t capacity = indexQuads_ == 0 ? 256 : indexQuads_;
-        while (capacity < quads) {
-            capacity *= 2;
-        }
-        std::vector<std::uint32_t> indices(capacity * 6);
-        for (std::size_t q = 0; q < capacity; ++q) {
-            const auto base = static_cast<std::uint32_t>(q * 4);
-            // Bottom-left, bottom-right, top-left, then top-left, bottom-right, top-right.
-            const std::uint32_t corner[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
-            for (std::size_t k = 0; k < 6; ++k) {
-                indices[q * 6 + k] = corner[k];
-            }
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        indexQuads_ = capacity;
-    }
+    reserveQuadIndices(quads);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.vertices.size() * sizeof(Vertex)),
                  batch_.vertices.data(), GL_STREAM_DRAW);
@@ -467,6 +491,28 @@ void GLRenderer::flush() {
     batch_.vertices.clear();
 }
 
+void GLRenderer::reserveQuadIndices(std::size_t quads) {
+    if (quads <= indexQuads_) {
+        return;
+    }
+    std::size_t capacity = indexQuads_ == 0 ? 256 : indexQuads_;
+    while (capacity < quads) {
+        capacity *= 2;
+    }
+    std::vector<std::uint32_t> indices(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto base = static_cast<std::uint32_t>(q * 4);
+        // Bottom-left, bottom-right, top-left, then top-left, bottom-right, top-right.
+        const std::uint32_t corner[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        for (std::size_t k = 0; k < 6; ++k) {
+            indices[q * 6 + k] = corner[k];
+        }
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    indexQuads_ = capacity;
+}
+
 void GLRenderer::drawTriangles(const TrianglesCommand& command) {
     breakBatch(&BatchBreaks::triangles);
     ProgramEntry* entry = program(command.program != nullptr ? command.program : GLProgram::positionColor());
@@ -484,16 +530,23 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glStats_.drawCalls += 1;
     glStats_.vertices += count;
+    if (!inMask()) {
+        coveredPixels_ += coveredPixels(
+            count, [&command](std::size_t i) { return command.vertices[i].position; }, projection_,
+            viewportWidth_, viewportHeight_);
+    }
 }
 
 void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector<Vec2>& positions,
-                                      const AffineTransform& transform) {
+                                      const AffineTransform& transform, int pixelStep) {
     breakBatch(&BatchBreaks::custom);
     ProgramEntry* entry = program(&source);
     const std::size_t count = positions.size() / 3 * 3;
     if (entry == nullptr || count == 0) {
         return;
     }
+    int screen = 0;
+    const bool reduced = pixelStep > 1 && bindReducedTarget(pixelStep, screen);
     float model[16];
     float mvp[16];
     affineToMatrix(transform, model);
@@ -509,9 +562,93 @@ void GLRenderer::drawProgramTriangles(const GLProgram& source, const std::vector
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
     const BlendFunc blend = BlendFunc::alphaNonPremultiplied();
     glBlendFunc(blend.src, blend.dst);
+    // Into the reduced target the program's colours are written as they are; they are blended
+    // when the target is drawn over the screen.
+    if (reduced) {
+        glDisable(GL_BLEND);
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glStats_.drawCalls += 1;
     glStats_.vertices += count;
+    if (reduced) {
+        glEnable(GL_BLEND);
+        compositeReducedTarget(pixelStep, screen);
+    } else {
+        coveredPixels_ += coveredPixels(
+            count, [&positions](std::size_t i) { return positions[i]; }, mvp, viewportWidth_,
+            viewportHeight_);
+    }
+}
+
+bool GLRenderer::bindReducedTarget(int pixelStep, int& screen) {
+    if (reducedTargetFailed_) {
+        return false;
+    }
+    const int width = (viewportWidth_ + pixelStep - 1) / pixelStep;
+    const int height = (viewportHeight_ + pixelStep - 1) / pixelStep;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+    if (reduced_.framebuffer == 0) {
+        glGenFramebuffers(1, &reduced_.framebuffer);
+        glGenTextures(1, &reduced_.texture);
+    }
+    if (reduced_.width != width || reduced_.height != height) {
+        glBindTexture(GL_TEXTURE_2D, reduced_.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, reduced_.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reduced_.texture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("GL renderer: no framebuffer of %d x %d; programs are drawn at full resolution", width,
+                height);
+            reducedTargetFailed_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+            return false;
+        }
+        reduced_.width = width;
+        reduced_.height = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, reduced_.framebuffer);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    return true;
+}
+
+void GLRenderer::compositeReducedTarget(int pixelStep, int screen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    glViewport(0, 0, viewportWidth_, viewportHeight_);
+    // The target covers whole blocks, so it reaches past the viewport's right and top edges by up
+    // to a block less one pixel; the viewport shows its texels up to u, v.
+    const float u = static_cast<float>(viewportWidth_) / static_cast<float>(reduced_.width * pixelStep);
+    const float v = static_cast<float>(viewportHeight_) / static_cast<float>(reduced_.height * pixelStep);
+    const Color4B white{255, 255, 255, 255};
+    const Vertex corners[4] = {
+        {Vec2(-1.0f, -1.0f), white, Vec2(0.0f, 0.0f)},
+        {Vec2(1.0f, -1.0f), white, Vec2(u, 0.0f)},
+        {Vec2(-1.0f, 1.0f), white, Vec2(0.0f, v)},
+        {Vec2(1.0f, 1.0f), white, Vec2(u, v)},
+    };
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glBindVertexArray(vertexArray_);
+    reserveQuadIndices(1);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof corners), corners, GL_STREAM_DRAW);
+    useProgram(*program(GLProgram::positionTextureColor()), kIdentity);
+    glBindTexture(GL_TEXTURE_2D, reduced_.texture);
+    const BlendFunc blend = BlendFunc::alphaNonPremultiplied();
+    glBlendFunc(blend.src, blend.dst);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glStats_.drawCalls += 1;
+    glStats_.vertices += 4;
+    // The blocks are a sixteenth of the screen or less; the screen is drawn once over.
+    coveredPixels_ += static_cast<double>(viewportWidth_) * static_cast<double>(viewportHeight_);
 }
 
 // --- clipping ------------------------------------------------------------------------------------

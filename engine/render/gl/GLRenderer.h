@@ -55,6 +55,9 @@ public:
     const BatchBreaks& getBatchBreaks() const { return breaks_; }
     // Textures uploaded during that frame.
     std::uint64_t getTextureUploads() const { return textureUploads_; }
+    // The pixels that frame's colour draws covered, each layer counted (a quad by its bounding box
+    // within the viewport), over the viewport's pixels: how many times the screen was drawn.
+    double getOverdraw() const;
     // Textures and programs held on the GPU now.
     std::size_t getTextureCount() const { return textures_.size(); }
     std::size_t getProgramCount() const { return programs_.size(); }
@@ -65,7 +68,7 @@ public:
     bool saveScreenshot(const std::string& path) const;
 
     void drawProgramTriangles(const GLProgram& program, const std::vector<Vec2>& positions,
-                              const AffineTransform& transform) override;
+                              const AffineTransform& transform, int pixelStep) override;
 
 protected:
     void onBeginFrame() override;
@@ -107,6 +110,22 @@ private:
     int uniformLocation(ProgramEntry& entry, const std::string& name);
     void useProgram(ProgramEntry& entry, const float* mvp);
 
+    // Where a program drawn with a pixel step draws: a texture with one texel for each block of
+    // the viewport, kept from frame to frame.
+    struct ReducedTarget {
+        std::uint32_t framebuffer = 0;
+        std::uint32_t texture = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Binds the reduced target for the step, cleared, with its viewport; false (logged once) when
+    // the framebuffer cannot be made. screen receives the framebuffer to draw the result into.
+    bool bindReducedTarget(int pixelStep, int& screen);
+    // Draws the reduced target over the viewport of `screen`, blended, each texel over its block.
+    void compositeReducedTarget(int pixelStep, int screen);
+    // Indices for at least `quads` quads in the index buffer (the vertex array bound).
+    void reserveQuadIndices(std::size_t quads);
+
     void drawQuads(const QuadsCommand& command);
     void drawTriangles(const TrianglesCommand& command);
     void stencil(const StencilCommand& command);
@@ -132,6 +151,8 @@ private:
     std::size_t indexQuads_ = 0;
     std::uint32_t positionArray_ = 0;
     std::uint32_t positionBuffer_ = 0;
+    ReducedTarget reduced_;
+    bool reducedTargetFailed_ = false;
 
     QuadBatch batch_;
     std::vector<ClipLevel> clips_;
@@ -140,6 +161,7 @@ private:
     DrawStats glStats_;
     BatchBreaks breaks_;
     std::uint64_t textureUploads_ = 0;
+    double coveredPixels_ = 0.0;
 };
 
 }  // namespace qm

@@ -112,9 +112,9 @@ TEST_F(GameMathOracleTest, IntegerProductsAgreeWithGmp) {
 }
 
 // Long factors of nines put the largest sums into every column, on both sides of the point where
-// a column holds more limb products than a 64-bit sum takes at once (16 limbs of nine digits).
+// a column's sum of limb products is folded (1,024 limbs of eight digits).
 TEST_F(GameMathOracleTest, LongProductsOfNinesAgreeWithGmp) {
-    for (const int digits : {143, 144, 145, 153, 154, 300, 500}) {
+    for (const int digits : {143, 144, 145, 153, 154, 300, 500, 8184, 8185, 8192, 8193, 8200}) {
         const std::string nines(static_cast<std::size_t>(digits), '9');
         for (const std::string& other : {nines, operands_.integer(digits), std::string(40, '9')}) {
             Big product;

@@ -52,6 +52,46 @@ TEST_F(GameMathTest, SubtractionNeverGoesBelowZero) {
     }
 }
 
+// The arithmetic takes eight columns at a time: carries and borrows that cross a group of eight,
+// numbers exactly one group long, and a character that is not a digit inside a group.
+TEST_F(GameMathTest, ColumnsCarryAndBorrowAcrossGroupsOfEight) {
+    const CalcCase sums[] = {
+        {"99999999", "1", "100000000"},
+        {"9999999", "1", "10000000"},
+        {"999999999999999999", "1", "1000000000000000000"},
+        {"1", "9999999999999999", "10000000000000000"},
+        {"12345678", "87654321", "99999999"},
+        {"0000000099999999", "1", "0000000100000000"},
+        {"1234a678", "1", "12340679"},
+        {"99999999x", "1", "999999991"},
+    };
+    for (const auto& c : sums) {
+        EXPECT_EQ(calc(c, CALC_ADD), c.expected) << c.a << " + " << c.b;
+    }
+    const CalcCase differences[] = {
+        {"100000000", "1", "99999999"},
+        {"10000000000000000", "1", "9999999999999999"},
+        {"123456789012345678", "123456789012345677", "1"},
+        {"100000000000000000", "99999999999999999", "1"},
+        {"1234a678", "1", "12340677"},
+    };
+    for (const auto& c : differences) {
+        EXPECT_EQ(calc(c, CALC_SUBTRACT), c.expected) << c.a << " - " << c.b;
+    }
+    const CalcCase products[] = {
+        {"99999999", "99999999", "9999999800000001"},
+        {"100000000", "100000000", "10000000000000000"},
+        {"1234a678", "1", "12340678"},
+        {"12345678.9", "10", "123456789"},
+    };
+    for (const auto& c : products) {
+        EXPECT_EQ(calc(c, CALC_MULTIPLY), c.expected) << c.a << " x " << c.b;
+    }
+    EXPECT_EQ(GameMath::fnTextNumberNegativeCheck("12345678901234567", "12345678901234568"), 2);
+    EXPECT_EQ(GameMath::fnTextNumberNegativeCheck("1234567890123456a", "12345678901234560"), 1);
+    EXPECT_EQ(GameMath::fnTextNumberNegativeCheck("12345678901234567", "12345678901234567"), 3);
+}
+
 TEST_F(GameMathTest, MultiplicationTruncatesFractionsWithoutLeadingZeros) {
     const CalcCase cases[] = {
         {"12", "45", "540"},

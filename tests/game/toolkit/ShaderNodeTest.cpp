@@ -126,11 +126,13 @@ TEST_F(ShaderNodeTest, DrawsOneCustomCommandOfSixVerticesWithItsUniforms) {
     ASSERT_EQ(renderer.programDraws().size(), 1u);
     EXPECT_EQ(renderer.programDraws()[0].program, node->getGLProgram());
     EXPECT_EQ(renderer.programDraws()[0].positions, std::vector<qm::Vec2>(expected.begin(), expected.end()));
+    // The program runs on blocks of pixels: its resolution and centre are counted in blocks.
+    EXPECT_EQ(renderer.programDraws()[0].pixelStep, ShaderNode::kPixelStep);
     const auto& uniforms = node->getGLProgram()->getUniforms();
     ASSERT_EQ(uniforms.count("resolution"), 1u);
     ASSERT_EQ(uniforms.count("center"), 1u);
-    EXPECT_EQ(uniforms.at("resolution"), (std::vector<float>{300, 200}));
-    EXPECT_EQ(uniforms.at("center"), (std::vector<float>{360, 640}));
+    EXPECT_EQ(uniforms.at("resolution"), (std::vector<float>{300.0f / 4, 200.0f / 4}));
+    EXPECT_EQ(uniforms.at("center"), (std::vector<float>{360.0f / 4, 640.0f / 4}));
     // Anchored at its centre, the node's origin sits half its (visible-size) content to the lower left.
     EXPECT_EQ(node->getDrawTransform().apply({0, 0}), qm::Vec2(0, 0));
     director().setRenderer(nullptr);
