@@ -30,7 +30,7 @@ void HostCallbackQueue::runDue() {
     {
         const std::lock_guard lock(mutex_);
         startedDropping = dropped_ > 0 && !dropping_;
-        dropping_ = dropped_ > 0;
+        dropping_ = dropping_ || dropped_ > 0;
         dropped_ = 0;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -48,6 +48,8 @@ void HostCallbackQueue::runDue() {
             ++kept;
         }
         entries_.resize(kept);
+        // The flood is over once the queue has emptied.
+        dropping_ = dropping_ && kept > 0;
     }
     // The log is the main thread's: the posting threads only count what they dropped.
     if (startedDropping) {

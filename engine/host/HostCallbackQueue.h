@@ -13,7 +13,7 @@ namespace qm {
 //
 // However much the host sends, a frame stays short: at most kMostPerRun effects run in one run (the
 // others wait, in order, for the next), and at most kCapacity wait. A post to a full queue drops the
-// oldest effect waiting; the next run logs one line for a stretch of runs that saw drops.
+// oldest effect waiting; the next run logs one line, and no more until the queue has emptied.
 class HostCallbackQueue {
 public:
     using Effect = std::function<void()>;
@@ -39,7 +39,7 @@ private:
 
     mutable std::mutex mutex_;
     std::deque<Entry> entries_;
-    // Effects dropped since the last run, and whether the run before saw drops too.
+    // Effects dropped since the last run, and whether drops were logged since the queue last emptied.
     std::size_t dropped_ = 0;
     bool dropping_ = false;
 };

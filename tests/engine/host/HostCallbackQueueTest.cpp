@@ -138,7 +138,7 @@ TEST_F(HostCallbackQueueTest, AFullQueueDropsTheOldestAndARunNeverRunsMoreThanIt
     EXPECT_EQ(linesOf(kDropLine), 1u);
 }
 
-TEST_F(HostCallbackQueueTest, ExactlyAFullQueueDropsNothingAndEachStretchOfDropsIsLoggedOnce) {
+TEST_F(HostCallbackQueueTest, ExactlyAFullQueueDropsNothingAndDropsAreLoggedOnceUntilTheQueueEmpties) {
     int ran = 0;
     const auto fill = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -151,13 +151,16 @@ TEST_F(HostCallbackQueueTest, ExactlyAFullQueueDropsNothingAndEachStretchOfDrops
     EXPECT_TRUE(Log::history().empty());
     queue().clear();
 
-    // Drops in run after run make one line; a run without drops ends the stretch.
+    // Drops in run after run make one line; a queue that has emptied ends the stretch.
     for (int run = 0; run < 3; ++run) {
         fill(HostCallbackQueue::kCapacity + 1);
         queue().runDue();
     }
-    EXPECT_EQ(linesOf(kDropLine), 1u);
     queue().runDue();
+    EXPECT_EQ(linesOf(kDropLine), 1u);
+    while (queue().pending() > 0) {
+        queue().runDue();
+    }
     fill(HostCallbackQueue::kCapacity + 1);
     queue().runDue();
     EXPECT_EQ(linesOf(kDropLine), 2u);
