@@ -49,6 +49,16 @@ const qm::Node* row(int popup, int index) {
                : nullptr;
 }
 
+// Where the title's start button is, once the title has settled.
+std::string titleStartPoint() {
+    GameHarness harness(qm::test::returningPlayer());
+    harness.bootToTitle();
+    harness.runFor(3.0);
+    const qm::Vec2 frame = qm::Director::getInstance().convertToFrame(
+        qm::test::worldCentre(harness.board()->getTitleRecord()->startButton.get()));
+    return qm::format("%.1f,%.1f", static_cast<double>(frame.x), static_cast<double>(frame.y));
+}
+
 // Plays the Java side's path through the game in this process, on the same surface and profile, and
 // notes where each touch lands.
 std::vector<std::string> touchPoints() {
@@ -141,10 +151,10 @@ void storePlayer(const std::string& folder) {
     store.close();
 }
 
-int storedInteger(const std::string& folder, const std::string& key) {
+std::string storedText(const std::string& folder, const std::string& key) {
     qm::SettingsStore store;
     EXPECT_TRUE(store.open(folder + "/settings.sqlite"));
-    const int value = store.getIntegerForKey(key, -1);
+    std::string value = store.getStringForKey(key);
     store.close();
     return value;
 }
@@ -189,12 +199,14 @@ TEST_F(MisuseProcess, ACreateWithoutAPackOrWhereProgressCannotBeSavedReturnsFals
         EXPECT_NE(log_.find(line), std::string::npos) << line << "\n" << log_;
     }
     EXPECT_EQ(log_.find("WARNING"), std::string::npos) << log_;
-    EXPECT_EQ(storedInteger(readOnly, "Tutorial"), 10000);
+    EXPECT_EQ(storedText(readOnly, "Tutorial"), "10000");
     chmod(readOnly.c_str(), 0755);
 }
 
 TEST_F(MisuseProcess, FramesOfAnyLengthReturnAndOrdinaryFramesRunAfterThem) {
-    EXPECT_EQ(runMode("frames"), 0) << log_;
+    EXPECT_EQ(runMode("frames", {titleStartPoint()}), 0) << log_;
+    // Played on the board: leaving the title credited the time away and saved its time.
+    EXPECT_FALSE(storedText(player_, "SaveTime").empty());
     for (const char* length : {"1.0E30", "Infinity", "NaN", "-Infinity", "3.4028235E38"}) {
         EXPECT_NE(log_.find(std::string("MisuseCheck: a frame of ") + length + " s returned"),
                   std::string::npos)
@@ -210,8 +222,8 @@ TEST_F(MisuseProcess, AVmThatExitsWithoutDestroyingTheGameEndsCleanlyAndKeepsThe
     EXPECT_NE(log_.find("MisuseCheck: leaving without destroy"), std::string::npos) << log_;
     EXPECT_NE(log_.find("### first play cycle ###"), std::string::npos) << log_;
     // What the game saved while it ran is there, and what was there before.
-    EXPECT_EQ(storedInteger(player_, "UserFirstSetting"), 1);
-    EXPECT_EQ(storedInteger(player_, "Tutorial"), 10000);
+    EXPECT_EQ(storedText(player_, "UserFirstSetting"), "true");
+    EXPECT_EQ(storedText(player_, "Tutorial"), "10000");
 }
 
 TEST_F(MisuseProcess, EightThreadsOfCallbacksLeaveTheGameRunningItsFrames) {

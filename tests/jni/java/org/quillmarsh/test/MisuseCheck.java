@@ -20,7 +20,8 @@ import org.quillmarsh.game.GameSavedGames;
  *   <li>refuse BAD_ROOT... -- every create over one of the bad asset roots ("null" for a null
  *       root), then over the asset root with each data folder of ARGS after "--", must return
  *       false; the create over ASSET_ROOT and DATA_FOLDER then starts, saving progress;
- *   <li>frames -- frames of 1e30 s, infinity and NaN return, and ordinary frames run after them;
+ *   <li>frames X,Y -- on the board (the title's start button at X,Y, surface pixels), frames of
+ *       1e30 s, infinity and NaN return, and ordinary frames run after them;
  *   <li>exit -- plays a few frames and ends the VM without destroying the game;
  *   <li>flood SECONDS -- eight threads send callbacks for that long while this thread runs frames;
  *       prints the frames run while they sent.
@@ -67,9 +68,15 @@ public final class MisuseCheck {
         check(!GameActivity.nativeIsSavingProgress(), "progress is saved after destroy");
     }
 
-    private static void frames(String assetRoot, String dataFolder) {
+    private static void frames(String assetRoot, String dataFolder, String startButton) {
         start(assetRoot, dataFolder);
-        GameLauncher.run(1.0);
+        GameLauncher.run(3.0);
+        String[] xy = startButton.split(",");
+        float x = Float.parseFloat(xy[0]);
+        float y = Float.parseFloat(xy[1]);
+        GameActivity.nativeTouchBegan(0, x, y);
+        GameActivity.nativeTouchEnded(0, x, y);
+        GameLauncher.run(2.0);
         float[] lengths = {1e30f, Float.POSITIVE_INFINITY, Float.NaN, Float.NEGATIVE_INFINITY, Float.MAX_VALUE};
         boolean[] ran = {true, true, false, false, true};
         for (int i = 0; i < lengths.length; i++) {
@@ -142,7 +149,7 @@ public final class MisuseCheck {
         List<String> rest = List.of(args).subList(3, args.length);
         switch (mode) {
             case "refuse" -> refuse(args[1], args[2], rest);
-            case "frames" -> frames(args[1], args[2]);
+            case "frames" -> frames(args[1], args[2], rest.get(0));
             case "exit" -> exitWithoutDestroy(args[1], args[2]);
             case "flood" -> flood(args[1], args[2], Double.parseDouble(rest.get(0)));
             default -> check(false, "no mode " + mode);
