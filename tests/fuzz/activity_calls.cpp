@@ -1,23 +1,27 @@
 // The activity's entry points as the Java side calls them, in any order and with any numbers: frame
 // lengths (not a number, infinite, hours long), touches anywhere, surface sizes, the back key, pause
 // and resume, and the host's callbacks with their strings, posted to the main-thread queue as the
-// JNI callbacks post them. The real game is created in a data folder of its own, left on the title
-// or taken past it as the first byte says, and destroyed at the end of each input.
+// JNI callbacks post them. The Java side only records what the game calls. The real game is created
+// in a data folder of its own, left on the title or taken past it as the first byte says, and
+// destroyed at the end of each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/HostCallbackQueue.h"
+#include "engine/host/JavaHost.h"
+#include "engine/host/RecordingJavaHost.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/platform/jni/GameActivityJni.h"
+#include "tests/fuzz/FuzzQuietLog.h"
 #include "tests/fuzz/FuzzRequire.h"
 #include "tests/support/TempFolder.h"
 
@@ -167,14 +171,12 @@ void freshPlayer(const std::string& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const qm::test::TempFolder folder;
-    static const bool quiet = [] {
-        qm::Log::setSink([](std::string_view) {});
-        qm::Clock::shared().setTimeZone("UTC");
-        return true;
-    }();
-    (void)quiet;
+    qm::fuzz::quietLog();
+    qm::Clock::shared().setTimeZone("UTC");
     qm::Clock::shared().setFixedTime(kFuzzTime);
     qm::Random::seed(1);
+    // The Java side only records what it is asked: the desktop's host would open mails.
+    qm::JavaHost::install(std::make_unique<qm::RecordingJavaHost>());
     const std::string player = folder.path() + "/player";
     freshPlayer(player);
     Reader in(data, size);

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/base/NumberParse.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/fuzz/FuzzQuietLog.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -57,11 +57,7 @@ qm::test::HarnessOptions storedProfile(std::vector<StoredValue> values) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        qm::Log::setSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    qm::fuzz::quietLog();
     qm::test::GameHarness harness(
         storedProfile(storedValues(std::string_view(reinterpret_cast<const char*>(data), size))));
     harness.bootToPlay();

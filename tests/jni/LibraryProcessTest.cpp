@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "game/popups/GamePopupBase.h"
 #include "game/popups/GamePopupMgr.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/NodeTouch.h"
 #include "tests/support/TempFolder.h"
@@ -32,6 +32,7 @@ extern char** environ;
 
 namespace {
 
+using qm::test::fileText;
 using qm::test::GameHarness;
 
 constexpr double kSettle = 1.0;
@@ -95,13 +96,6 @@ std::vector<std::string> touchPoints() {
     points.push_back(
         point("exityes", GamePopupMgr::getShareGamePopupMgr()->fnFindPopup(POPUP_EXIT)->getYesBtn()));
     return points;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Runs the program with its arguments (no shell) in the folder, its output and errors into one file,

@@ -17,10 +17,13 @@
 #include "engine/storage/SettingsStore.h"
 #include "tests/engine/host/FakeMailHandler.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
 namespace {
+
+using test::fileText;
 
 const std::string kHelper = "org/quillmarsh/Helper";
 const std::string kS = "Ljava/lang/String;";
@@ -60,13 +63,6 @@ private:
 };
 
 constexpr std::int64_t kNow = 1709631000;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DesktopJavaHostTest : public ::testing::Test {
 protected:

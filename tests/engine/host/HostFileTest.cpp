@@ -9,34 +9,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
 namespace {
 
+using test::fileText;
+
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kNow = 1709631000;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int linesWith(const std::string& text) {
-    int n = 0;
-    for (const auto& line : Log::history()) {
-        n += line.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
 
 class HostFileTest : public ::testing::Test {
 protected:
@@ -93,8 +81,8 @@ TEST_F(HostFileTest, AReadSetsAsideWhatIsNotARegularFileWithinTheBound) {
         EXPECT_EQ(HostFile(path()).read(), std::nullopt);
         EXPECT_FALSE(fs::exists(fs::symlink_status(path())));
         EXPECT_TRUE(c.keptAs(aside()));
-        EXPECT_EQ(
-            linesWith("### desktop host: " + path() + " " + c.why + ", set aside as " + aside() + " ###"), 1);
+        EXPECT_EQ(Log::history(), std::vector<std::string>{"### desktop host: " + path() + " " + c.why +
+                                                           ", set aside as " + aside() + " ###"});
         fs::remove_all(aside());
     }
 }
