@@ -19,7 +19,7 @@ public:
     using Effect = std::function<void()>;
 
     static constexpr std::size_t kCapacity = 4096;
-    static constexpr std::size_t kMostPerRun = 256;
+    static constexpr std::size_t kMostPerRun = 64;
 
     static HostCallbackQueue& shared();
 
