@@ -58,10 +58,10 @@ for target in "${targets[@]}"; do
     fi
 done
 
-# New inputs in a smoke run; the whole-game board target boots the game for every input.
+# New inputs in a smoke run; the whole-game targets boot the game for every input.
 smoke_runs() {
     case "$1" in
-        board_save) echo 20 ;;
+        board_save | stored_profile | activity_calls) echo 20 ;;
         language_labels) echo 200 ;;
         *) echo 1000 ;;
     esac

@@ -1,5 +1,7 @@
 #include "engine/actions/Repeat.h"
 
+#include <cmath>
+
 namespace qm {
 
 RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
@@ -38,6 +40,13 @@ void Repeat::update(float t) {
 void Repeat::advanceTo(double time) {
     const bool complete = reachedEnd(time);
     const double round = static_cast<double>(inner_->getDuration());
+    if (running_) {
+        const unsigned due = roundsCompleteAt(time, complete);
+        if (due > finishedRounds_ && due - finishedRounds_ > kMaxRoundsPerStep) {
+            // The round under way counts as the first of the last ones played.
+            finishedRounds_ = due - kMaxRoundsPerStep;
+        }
+    }
     while (running_) {
         const double local = time - round * finishedRounds_;
         const bool finished = complete || local >= round - kActionTimeEpsilon;
@@ -51,6 +60,18 @@ void Repeat::advanceTo(double time) {
             inner_->startWithTarget(getTarget());
         }
     }
+}
+
+unsigned Repeat::roundsCompleteAt(double time, bool complete) const {
+    const double round = static_cast<double>(inner_->getDuration());
+    if (complete || round <= kActionTimeEpsilon) {
+        return times_;
+    }
+    const double rounds = std::floor((time + kActionTimeEpsilon) / round);
+    if (!(rounds > 0.0)) {
+        return 0;
+    }
+    return rounds >= static_cast<double>(times_) ? times_ : static_cast<unsigned>(rounds);
 }
 
 RefPtr<Action> Repeat::clone() const {

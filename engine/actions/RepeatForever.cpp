@@ -1,5 +1,7 @@
 #include "engine/actions/RepeatForever.h"
 
+#include <cmath>
+
 namespace qm {
 
 RefPtr<RepeatForever> RepeatForever::create(FiniteTimeAction* action) {
@@ -27,8 +29,15 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    if (!std::isfinite(dt)) {
+        return;
+    }
     const double round = static_cast<double>(inner_->getDuration());
     roundTime_ += dt;
+    if (round > kActionTimeEpsilon && roundTime_ / round > kMaxRoundsPerStep) {
+        // fmod gives the place in the round exactly, however long the step.
+        roundTime_ = std::fmod(roundTime_, round) + round * kMaxRoundsPerStep;
+    }
     while (roundTime_ >= round - kActionTimeEpsilon) {
         inner_->advanceTo(round);
         if (!getTarget()) {

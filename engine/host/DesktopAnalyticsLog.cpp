@@ -1,9 +1,9 @@
 #include "engine/host/DesktopAnalyticsLog.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/host/HostFile.h"
 
 namespace qm {
 namespace {
@@ -21,10 +21,7 @@ bool DesktopAnalyticsLog::append(std::int64_t time, const std::vector<std::strin
     for (std::size_t i = kNamedFields; i < fields.size(); ++i) {
         line["extra"].push_back(fields[i]);
     }
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
+    if (!HostFile(path_).append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n')) {
         log("### desktop host: cannot write analytics to %s ###", path_.c_str());
         return false;
     }

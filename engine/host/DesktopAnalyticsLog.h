@@ -9,8 +9,9 @@ namespace qm {
 
 // The desktop's analytics: each event appended to a file as one line of JSON,
 // {"time":1709631000,"event":"Field","param":"field","value":"3","extra":["Empty","Empty","Empty","Empty"]}.
-// Text that is not well-formed UTF-8 is written with U+FFFD in place of each bad sequence. A file
-// that cannot be written loses the event, with a log line.
+// Text that is not well-formed UTF-8 is written with U+FFFD in place of each bad sequence. The file
+// is a HostFile: what is not a regular file is set aside and the log started anew. A file that
+// cannot be written loses the event, with a log line.
 class DesktopAnalyticsLog {
 public:
     // An empty path keeps nothing.

@@ -1,13 +1,10 @@
 #include "engine/host/DesktopReminderBook.h"
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/host/HostFile.h"
 
 namespace qm {
 namespace {
@@ -35,13 +32,11 @@ void DesktopReminderBook::cancel(const std::string& id) {
 }
 
 void DesktopReminderBook::load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (path_.empty() || !in) {
+    const std::optional<std::string> text = HostFile(path_).read();
+    if (!text) {
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json book = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json book = nlohmann::json::parse(*text, nullptr, false);
     if (!book.is_object()) {
         log("### desktop host: the reminders in %s cannot be read; starting with none ###", path_.c_str());
         return;
@@ -61,22 +56,8 @@ void DesktopReminderBook::save() const {
     for (const auto& [id, reminder] : reminders_) {
         book[id] = {{"title", reminder.title}, {"text", reminder.text}, {"time", reminder.time}};
     }
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
-        out << book.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            log("### desktop host: cannot write the reminders to %s ###", path_.c_str());
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path_, error);
-    if (error) {
-        log("### desktop host: cannot write the reminders to %s: %s ###", path_.c_str(),
-            error.message().c_str());
-        std::filesystem::remove(temporary, error);
+    if (!HostFile(path_).replace(book.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n')) {
+        log("### desktop host: cannot write the reminders to %s ###", path_.c_str());
     }
 }
 

@@ -7,8 +7,10 @@ namespace qm {
 
 // The local reminders scheduled on the desktop, by id, kept in a JSON file so they outlive the
 // process: {"0":{"title":"...","text":"...","time":"1709640000"}}. Every change rewrites the file
-// whole (through a temporary file renamed over it). A file that cannot be read as such starts an
-// empty book, with a log line; one that cannot be written keeps the book in memory, with a log line.
+// whole (through a temporary file renamed over it). The file is a HostFile: what is not a regular
+// file of at most HostFile::kMostBytes is set aside and starts an empty book, as a file that cannot
+// be read as such does (with a log line); one that cannot be written keeps the book in memory, with
+// a log line.
 class DesktopReminderBook {
 public:
     struct Reminder {

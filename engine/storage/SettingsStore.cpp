@@ -313,6 +313,7 @@ struct SettingsStore::Impl {
     // Frames begun and not yet ended, and whether one of them asked for a flush.
     int openFrames = 0;
     bool flushAsked = false;
+    bool lastFlushFailed = false;
 
     std::optional<Value> read(const std::string& key) {
         if (!connection) {
@@ -387,8 +388,10 @@ struct SettingsStore::Impl {
                 observer(SettingsStore::FlushStage::Durable, pending);
             }
             pending.clear();
+            lastFlushFailed = false;
             return;
         }
+        lastFlushFailed = true;
         log("### settings: flush of %s failed: %s ###", path.c_str(), sqlite3_errmsg(connection->db.get()));
         if (!sqlite3_get_autocommit(connection->db.get())) {
             run(connection->rollback.get());
@@ -400,6 +403,7 @@ struct SettingsStore::Impl {
         pending.clear();
         connection.reset();
         path.clear();
+        lastFlushFailed = false;
     }
 
     bool openMemory() {
@@ -498,6 +502,10 @@ bool SettingsStore::isOpen() const {
 }
 const std::string& SettingsStore::path() const {
     return impl_->path;
+}
+
+bool SettingsStore::isSavingProgress() const {
+    return impl_->connection && impl_->path != kMemoryPath && !impl_->lastFlushFailed;
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {

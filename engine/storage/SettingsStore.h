@@ -67,6 +67,8 @@ public:
     bool isOpen() const;
     // The file of the store, or ":memory:" for an in-memory one (also after a fallback).
     const std::string& path() const;
+    // True when the store keeps its values in a file and its last flush, if any, succeeded.
+    bool isSavingProgress() const;
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);

@@ -13,6 +13,7 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
+#include "game/player/Saturating.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameSound.h"
 #include "game/tutorial/GameTutorialMgr.h"
@@ -336,7 +337,7 @@ void GamePlayMerge::fnSellPet(tagMERGETILEINFO* cell, qm::Vec2 world) {
     const std::string sale = pet->saleValue.empty() ? std::string("0") : pet->saleValue;
     user->fnUpdateCash(sale, true);
 
-    pet->soldCount += 1;
+    pet->soldCount = saturating::add(pet->soldCount, 1);
     qm::SettingsStore& store = qm::SettingsStore::shared();
     store.setIntegerForKey(qm::format("Garbage_%d", static_cast<int>(pet->number)), pet->soldCount);
     store.flush();

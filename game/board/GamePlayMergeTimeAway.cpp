@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/player/GameUserData.h"
+#include "game/player/Saturating.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
@@ -40,7 +41,7 @@ std::int64_t GamePlayMerge::fnSecondsAway() {
     if (saved <= 0) {
         return 0;
     }
-    return std::max<std::int64_t>(0, qm::Clock::shared().now() - saved);
+    return std::max<std::int64_t>(0, saturating::subtract(qm::Clock::shared().now(), saved));
 }
 
 std::string GamePlayMerge::fnTimeAwayEarnings(std::int64_t secondsAway) const {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <limits>
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -16,6 +15,7 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameNativeBridge.h"
+#include "game/player/Saturating.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSound.h"
@@ -95,7 +95,7 @@ std::int64_t storedTime(const char* key) {
 
 // Counters read from the store may hold anything; they stop at the top of the int range.
 int incremented(int count) {
-    return count == std::numeric_limits<int>::max() ? count : count + 1;
+    return saturating::add(count, 1);
 }
 
 int calendarDate(const std::tm& local) {
@@ -217,7 +217,7 @@ void GameUserData::fnRestoreBuffTimers() {
     // A buff never runs longer than it was given for, whatever end time the store holds.
     const std::int64_t start = now();
     const auto remaining = [start](const char* key) {
-        return std::min<std::int64_t>(storedTime(key) - start, kRandomBuffSeconds);
+        return std::min<std::int64_t>(saturating::subtract(storedTime(key), start), kRandomBuffSeconds);
     };
     const std::int64_t fastArrival = remaining(kKeyAutoCreateTimeDecease);
     const std::int64_t betterBox = remaining(kKeyRandomBoxPercentageUpgrade);
@@ -371,14 +371,14 @@ void GameUserData::fnBallonRewardCoin() {
 
 void GameUserData::fnAutoCreateTimeDecrease() {
     fnTakeTodayFirstBuff();
-    storeTime(kKeyAutoCreateTimeDecease, now() + kRandomBuffSeconds);
+    storeTime(kKeyAutoCreateTimeDecease, saturating::add(now(), std::int64_t{kRandomBuffSeconds}));
     store().flush();
     GameBase::getShareGameBase()->setAutoCreateTimeDecease(static_cast<float>(kRandomBuffSeconds));
 }
 
 void GameUserData::fnRandomBoxPercentageUpgrade() {
     fnTakeTodayFirstBuff();
-    storeTime(kKeyRandomBoxPercentageUpgrade, now() + kRandomBuffSeconds);
+    storeTime(kKeyRandomBoxPercentageUpgrade, saturating::add(now(), std::int64_t{kRandomBuffSeconds}));
     store().flush();
     GameBase::getShareGameBase()->setGiftBoxPersentageUpgrade(static_cast<float>(kRandomBuffSeconds));
 }
@@ -425,7 +425,7 @@ void GameUserData::fnResumeBuffTimeUpdate() {
         // No pause to measure from.
         return;
     }
-    const std::int64_t shift = root->getPauseTime() - now();
+    const std::int64_t shift = saturating::subtract(root->getPauseTime(), now());
     if (shift >= 1) {
         // The clock reads earlier than at the pause: how long the game was away is unknown, so the
         // buffs keep what they had.

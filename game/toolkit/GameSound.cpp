@@ -15,9 +15,11 @@ constexpr float kFadeStep = 0.01f;
 // Steps of 0.01 do not add up exactly in floats; a gap this close to one step is one step.
 constexpr float kFadeTolerance = 1e-5f;
 
+// The holder is never destroyed: a process may exit with the game still running (a Java host that
+// never destroys it), and the sound's end must not run after the audio service is gone.
 std::unique_ptr<GameSound>& instance() {
-    static std::unique_ptr<GameSound> shared;
-    return shared;
+    static auto* shared = new std::unique_ptr<GameSound>();
+    return *shared;
 }
 
 qm::AudioEngine& audio() {

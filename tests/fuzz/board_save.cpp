@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/board/GamePlayMerge.h"
+#include "tests/fuzz/FuzzQuietLog.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -32,11 +32,7 @@ qm::test::HarnessOptions savedBoard(std::string save) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        qm::Log::setSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    qm::fuzz::quietLog();
     qm::test::GameHarness harness(savedBoard(std::string(reinterpret_cast<const char*>(data), size)));
     harness.bootToPlay();
     harness.step(kFramesPlayed);

@@ -3,15 +3,16 @@
 // prepares the player's store and the points to touch, runs the process and reads its exit code and
 // the engine log it printed.
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/popups/GamePopupBase.h"
 #include "game/popups/GamePopupMgr.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/NodeTouch.h"
 #include "tests/support/TempFolder.h"
@@ -29,6 +32,7 @@ extern char** environ;
 
 namespace {
 
+using qm::test::fileText;
 using qm::test::GameHarness;
 
 constexpr double kSettle = 1.0;
@@ -44,6 +48,16 @@ const qm::Node* row(int popup, int index) {
     return open != nullptr && open->getList() != nullptr
                ? open->getList()->getItems().at(static_cast<std::size_t>(index))
                : nullptr;
+}
+
+// Where the title's start button is, once the title has settled.
+std::string titleStartPoint() {
+    GameHarness harness(qm::test::returningPlayer());
+    harness.bootToTitle();
+    harness.runFor(3.0);
+    const qm::Vec2 frame = qm::Director::getInstance().convertToFrame(
+        qm::test::worldCentre(harness.board()->getTitleRecord()->startButton.get()));
+    return qm::format("%.1f,%.1f", static_cast<double>(frame.x), static_cast<double>(frame.y));
 }
 
 // Plays the Java side's path through the game in this process, on the same surface and profile, and
@@ -84,30 +98,28 @@ std::vector<std::string> touchPoints() {
     return points;
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program with its arguments (no shell), its output and errors into one file; its exit
-// status, or -1 when it could not be started or did not exit.
-int run(std::vector<std::string> words, const std::string& output) {
+// Runs the program with its arguments (no shell) in the folder, its output and errors into one file,
+// without the capabilities that let root write where the permission bits say no; its exit status,
+// or -1 when it could not be started or did not exit. Between fork and exec the child makes only
+// system calls: the test process may have a VM's threads running.
+int run(std::vector<std::string> words, const std::string& folder, const std::string& output) {
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0 ||
+            chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        qm::test::giveUpFileOverride();
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    if (child < 0) {
         return -1;
     }
     int status = 0;
@@ -116,29 +128,120 @@ int run(std::vector<std::string> words, const std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A java process on the library with JNI checking on, running one of the test programs.
+std::vector<std::string> javaCommand(const char* program) {
+    return {
+        QM_JAVA_EXECUTABLE, "-Xcheck:jni", "-Djava.library.path=" + std::string(QM_NATIVE_LIBRARY_DIR), "-cp",
+        QM_JAVA_CLASS_PATH, program};
+}
+
+// A returning player's store in the folder, made before the java process starts.
+void storePlayer(const std::string& folder) {
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    qm::SettingsStore store;
+    ASSERT_TRUE(store.open(folder + "/settings.sqlite"));
+    store.setIntegerForKey("Tutorial", 10000);
+    store.flush();
+    store.close();
+}
+
+std::string storedText(const std::string& folder, const std::string& key) {
+    qm::SettingsStore store;
+    EXPECT_TRUE(store.open(folder + "/settings.sqlite"));
+    std::string value = store.getStringForKey(key);
+    store.close();
+    return value;
+}
+
+// The Java side's misuse of the library (tests/jni/java, MisuseCheck) in a process of its own.
+class MisuseProcess : public ::testing::Test {
+protected:
+    void SetUp() override { storePlayer(player_); }
+
+    // Runs a mode of MisuseCheck over the pack and the player's folder; its output is in log_.
+    int runMode(const char* mode, const std::vector<std::string>& args = {}) {
+        std::vector<std::string> command = javaCommand("org.quillmarsh.test.MisuseCheck");
+        command.insert(command.end(), {mode, QM_ASSET_DIR, player_});
+        command.insert(command.end(), args.begin(), args.end());
+        const std::string output = data_.path() + "/output.txt";
+        const int status = run(command, data_.path(), output);
+        log_ = fileText(output);
+        return status;
+    }
+
+    qm::test::TempFolder data_;
+    const std::string player_ = data_.path() + "/player";
+    std::string log_;
+};
+
+TEST_F(MisuseProcess, ACreateWithoutAPackOrWhereProgressCannotBeSavedReturnsFalse) {
+    std::ofstream(data_.path() + "/file") << "not a folder";
+    // A profile whose folder has become read-only: it can be read, not saved.
+    const std::string readOnly = data_.path() + "/read-only";
+    storePlayer(readOnly);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+    ASSERT_EQ(chmod((readOnly + "/settings.sqlite").c_str(), 0444), 0);
+    const std::vector<std::string> args = {"null", "", data_.path() + "/missing",     data_.path(),
+                                           "--",   "", data_.path() + "/file/player", readOnly};
+    EXPECT_EQ(runMode("refuse", args), 0) << log_;
+    EXPECT_NE(log_.find("MisuseCheck: refuse held"), std::string::npos) << log_;
+    for (const std::string& line : std::vector<std::string>{
+             "### activity: no asset pack in  ###", "### activity: no asset pack in " + data_.path() + " ###",
+             "### activity: the data folder's name holds U+0000 ###",
+             "### activity: no data folder " + data_.path() + "/file/player ###",
+             "### activity: progress cannot be saved in " + readOnly + " ###"}) {
+        EXPECT_NE(log_.find(line), std::string::npos) << line << "\n" << log_;
+    }
+    EXPECT_EQ(log_.find("WARNING"), std::string::npos) << log_;
+    EXPECT_EQ(storedText(readOnly, "Tutorial"), "10000");
+    chmod(readOnly.c_str(), 0755);
+}
+
+TEST_F(MisuseProcess, FramesOfAnyLengthReturnAndOrdinaryFramesRunAfterThem) {
+    EXPECT_EQ(runMode("frames", {titleStartPoint()}), 0) << log_;
+    // Played on the board: leaving the title credited the time away and saved its time.
+    EXPECT_FALSE(storedText(player_, "SaveTime").empty());
+    for (const char* length : {"1.0E30", "Infinity", "NaN", "-Infinity", "3.4028235E38"}) {
+        EXPECT_NE(log_.find(std::string("MisuseCheck: a frame of ") + length + " s returned"),
+                  std::string::npos)
+            << length << "\n"
+            << log_;
+    }
+    EXPECT_NE(log_.find("MisuseCheck: frames held"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("WARNING"), std::string::npos) << log_;
+}
+
+TEST_F(MisuseProcess, AVmThatExitsWithoutDestroyingTheGameEndsCleanlyAndKeepsTheStore) {
+    EXPECT_EQ(runMode("exit"), 0) << log_;
+    EXPECT_NE(log_.find("MisuseCheck: leaving without destroy"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("### first play cycle ###"), std::string::npos) << log_;
+    // What the game saved while it ran is there, and what was there before.
+    EXPECT_EQ(storedText(player_, "UserFirstSetting"), "true");
+    EXPECT_EQ(storedText(player_, "Tutorial"), "10000");
+}
+
+TEST_F(MisuseProcess, EightThreadsOfCallbacksLeaveTheGameRunningItsFrames) {
+    EXPECT_EQ(runMode("flood", {"5"}), 0) << log_;
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(
+        log_, counts, std::regex("MisuseCheck: (\\d+) frames while 8 threads sent (\\d+) callbacks")))
+        << log_;
+    // At least 50 frames a second of the five, counted by the frames that ran while every thread sent.
+    EXPECT_GE(std::stoll(counts[1]), 250) << counts[0];
+    EXPECT_GT(std::stoll(counts[2]), 0) << counts[0];
+    EXPECT_NE(log_.find("MisuseCheck: flood held"), std::string::npos) << log_;
+}
+
 TEST(LibraryProcess, AJavaProgramPlaysTheLibraryAndEveryCallAndCallbackHolds) {
     const std::vector<std::string> points = touchPoints();
     qm::test::TempFolder data;
     const std::string player = data.path() + "/player";
-    ASSERT_TRUE(std::filesystem::create_directory(player));
-    {
-        qm::SettingsStore store;
-        ASSERT_TRUE(store.open(player + "/settings.sqlite"));
-        store.setIntegerForKey("Tutorial", 10000);
-        store.flush();
-        store.close();
-    }
-    std::vector<std::string> command = {QM_JAVA_EXECUTABLE,
-                                        "-Xcheck:jni",
-                                        "-Djava.library.path=" + std::string(QM_NATIVE_LIBRARY_DIR),
-                                        "-cp",
-                                        QM_JAVA_CLASS_PATH,
-                                        "org.quillmarsh.test.LibraryCheck",
-                                        QM_ASSET_DIR,
-                                        player};
+    storePlayer(player);
+    std::vector<std::string> command = javaCommand("org.quillmarsh.test.LibraryCheck");
+    command.insert(command.end(), {QM_ASSET_DIR, player});
     command.insert(command.end(), points.begin(), points.end());
     const std::string output = data.path() + "/output.txt";
-    const int status = run(command, output);
+    const int status = run(command, data.path(), output);
     const std::string log = fileText(output);
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("LibraryCheck: every call and callback held"), std::string::npos) << log;

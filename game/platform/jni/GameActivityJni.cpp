@@ -1,5 +1,6 @@
 #include "game/platform/jni/GameActivityJni.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -16,14 +17,18 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
+#include "game/platform/GameFrameLength.h"
 
 namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
+// What the game reads from its asset root: tables, texts, fonts, pictures and sounds.
+constexpr const char* kPackFolders[] = {"data", "language", "fonts", "img", "sound"};
 
 struct RunningGame {
     AppDelegate application;
     qm::HeadlessRunner runner{application};
+    GameFrameLength frameLength;
 };
 
 std::unique_ptr<RunningGame>& game() {
@@ -48,11 +53,32 @@ std::string text(JNIEnv* env, jstring value) {
     return qm::JniJavaHost::fromJavaString(env, value);
 }
 
+// A Java string may hold U+0000, which no path can: the file system would see only the text
+// before it.
+bool holdsNul(const std::string& name) {
+    return name.find('\0') != std::string::npos;
+}
+
+bool holdsPack(const std::string& root) {
+    return !root.empty() && !holdsNul(root) && std::ranges::all_of(kPackFolders, [&root](const char* folder) {
+        std::error_code error;
+        return std::filesystem::is_directory(std::filesystem::path(root) / folder, error);
+    });
+}
+
 }  // namespace
 
 bool GameActivityJni::fnCreate(const std::string& assetRoot, const std::string& dataFolder) {
     if (game()) {
         qm::log("### activity: the game is already running ###");
+        return false;
+    }
+    if (!holdsPack(assetRoot)) {
+        qm::log("### activity: no asset pack in %s ###", assetRoot.c_str());
+        return false;
+    }
+    if (holdsNul(dataFolder)) {
+        qm::log("### activity: the data folder's name holds U+0000 ###");
         return false;
     }
     std::error_code error;
@@ -63,14 +89,17 @@ bool GameActivityJni::fnCreate(const std::string& assetRoot, const std::string& 
         qm::log("### activity: no data folder %s ###", dataFolder.c_str());
         return false;
     }
+    qm::SettingsStore& store = qm::SettingsStore::shared();
+    if (!store.open((std::filesystem::path(dataFolder) / kStoreFileName).string()) ||
+        !store.isSavingProgress()) {
+        qm::log("### activity: progress cannot be saved in %s ###", dataFolder.c_str());
+        store.close();
+        return false;
+    }
     qm::FileUtils::shared().setAssetRoot(assetRoot);
     qm::FileUtils::shared().setWritablePath(dataFolder);
     // The configuration is read again from this asset root.
     GameConfig::destroyShareGameConfig();
-    if (!qm::SettingsStore::shared().open((std::filesystem::path(dataFolder) / kStoreFileName).string())) {
-        qm::log("### activity: no settings store in %s ###", dataFolder.c_str());
-        return false;
-    }
     qm::Director::getInstance().setFrameSize(surface());
     game() = std::make_unique<RunningGame>();
     if (!game()->runner.launch()) {
@@ -93,7 +122,11 @@ void GameActivityJni::fnSurfaceSize(int width, int height) {
 }
 
 bool GameActivityJni::fnFrame(float dt) {
-    return game() && dt > 0.0f && game()->runner.step(1, dt) == 1;
+    if (!game()) {
+        return false;
+    }
+    const float length = game()->frameLength.admit(dt);
+    return length > 0.0f && game()->runner.step(1, length) == 1;
 }
 
 void GameActivityJni::fnTouchBegan(int id, float x, float y) {
@@ -143,6 +176,10 @@ void GameActivityJni::fnDestroy() {
 
 bool GameActivityJni::fnIsRunning() {
     return game() != nullptr;
+}
+
+bool GameActivityJni::fnIsSavingProgress() {
+    return qm::SettingsStore::shared().isSavingProgress();
 }
 
 extern "C" {
@@ -198,6 +235,11 @@ JNIEXPORT void JNICALL Java_org_quillmarsh_game_GameActivity_nativeDestroy(JNIEn
     GameActivityJni::fnDestroy();
 }
 
+JNIEXPORT jboolean JNICALL Java_org_quillmarsh_game_GameActivity_nativeIsSavingProgress(JNIEnv* /*env*/,
+                                                                                        jclass /*type*/) {
+    return GameActivityJni::fnIsSavingProgress() ? JNI_TRUE : JNI_FALSE;
+}
+
 }  // extern "C"
 
 std::vector<JNINativeMethod> GameActivityJni::nativeMethods() {
@@ -218,5 +260,7 @@ std::vector<JNINativeMethod> GameActivityJni::nativeMethods() {
         method("nativePause", "()V", &Java_org_quillmarsh_game_GameActivity_nativePause),
         method("nativeResume", "()V", &Java_org_quillmarsh_game_GameActivity_nativeResume),
         method("nativeDestroy", "()V", &Java_org_quillmarsh_game_GameActivity_nativeDestroy),
+        method("nativeIsSavingProgress", "()Z",
+               &Java_org_quillmarsh_game_GameActivity_nativeIsSavingProgress),
     };
 }

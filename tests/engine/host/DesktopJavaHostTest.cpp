@@ -1,5 +1,7 @@
 #include "engine/host/DesktopJavaHost.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,10 +17,13 @@
 #include "engine/storage/SettingsStore.h"
 #include "tests/engine/host/FakeMailHandler.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
 namespace {
+
+using test::fileText;
 
 const std::string kHelper = "org/quillmarsh/Helper";
 const std::string kS = "Ljava/lang/String;";
@@ -58,13 +63,6 @@ private:
 };
 
 constexpr std::int64_t kNow = 1709631000;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DesktopJavaHostTest : public ::testing::Test {
 protected:
@@ -218,6 +216,39 @@ TEST_F(DesktopJavaHostTest, AnUnreadableRemindersFileStartsAnEmptyBook) {
         EXPECT_TRUE(host.scheduledNotifications().empty()) << text;
     }
     EXPECT_EQ(linesWith("cannot be read; starting with none"), 3);
+}
+
+// A FIFO or a device in place of the host's files: the host starts, neither waiting on them nor
+// reading without end, sets them aside and keeps its files anew.
+TEST_F(DesktopJavaHostTest, HostFilesThatAreNotRegularFilesAreSetAsideAndStartedAnew) {
+    const std::string reminders = filePath(DesktopJavaHost::kRemindersFile);
+    const std::string analytics = filePath(DesktopJavaHost::kAnalyticsFile);
+    const std::string aside = ".aside-" + std::to_string(kNow);
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFOs" : "links to /dev/zero");
+        for (const std::string& file : {reminders, analytics}) {
+            std::filesystem::remove(file + aside);
+            std::filesystem::remove(file);
+            if (fifo) {
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+            } else {
+                std::filesystem::create_symlink("/dev/zero", file);
+            }
+        }
+        DesktopJavaHost host(inFolder());
+        EXPECT_TRUE(host.scheduledNotifications().empty());
+        call(host, "fnNotificationSettingJNI", "(" + strings(4) + ")V",
+             {std::string("Pets"), std::string("Come back"), std::string("500"), std::string("86400")});
+        call(host, "fnFirebaseLogJNI", "(" + strings(7) + ")V",
+             std::vector<JavaArg>(7, std::string("Empty")));
+        EXPECT_EQ(nlohmann::json::parse(fileText(reminders))["500"]["time"], "86400");
+        EXPECT_EQ(nlohmann::json::parse(fileText(analytics))["event"], "Empty");
+        for (const std::string& file : {reminders, analytics}) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
+            const auto kept = std::filesystem::symlink_status(file + aside);
+            EXPECT_TRUE(fifo ? std::filesystem::is_fifo(kept) : std::filesystem::is_symlink(kept)) << file;
+        }
+    }
 }
 
 TEST_F(DesktopJavaHostTest, AnalyticsEventsAreAppendedAsJsonLines) {

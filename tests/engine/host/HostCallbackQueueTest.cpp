@@ -1,4 +1,6 @@
 #include "engine/host/HostCallbackQueue.h"
+
+#include "engine/base/Log.h"
 #include "tests/support/PlatformSkips.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +15,14 @@ namespace {
 
 class HostCallbackQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { queue().clear(); }
-    void TearDown() override { queue().clear(); }
+    void SetUp() override {
+        queue().clear();
+        Log::clearHistory();
+    }
+    void TearDown() override {
+        queue().clear();
+        Log::clearHistory();
+    }
     static HostCallbackQueue& queue() { return HostCallbackQueue::shared(); }
     HostCallbackQueue::Effect note(const std::string& what) {
         return [this, what] { ran_.push_back(what); };
@@ -79,7 +87,9 @@ TEST_F(HostCallbackQueueTest, EffectsPostedOnOtherThreadsRunOnceOnTheRunningThre
     for (std::thread& thread : threads) {
         thread.join();
     }
-    queue().runDue();
+    while (queue().pending() > 0) {
+        queue().runDue();
+    }
 
     std::vector<int> inOrder(kPosts);
     for (int i = 0; i < kPosts; ++i) {
@@ -92,6 +102,87 @@ TEST_F(HostCallbackQueueTest, EffectsPostedOnOtherThreadsRunOnceOnTheRunningThre
     for (const std::thread::id runner : runners) {
         EXPECT_EQ(runner, std::this_thread::get_id());
     }
+}
+
+constexpr const char* kDropLine = "### host callbacks: more than 4096 waiting, the oldest dropped ###";
+
+std::size_t linesOf(const char* line) {
+    std::size_t count = 0;
+    for (const std::string& written : Log::history()) {
+        count += written == line ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(HostCallbackQueueTest, AFullQueueDropsTheOldestAndARunNeverRunsMoreThanItsShare) {
+    constexpr std::size_t kOver = 10;
+    std::vector<std::size_t> ran;
+    for (std::size_t i = 0; i < HostCallbackQueue::kCapacity + kOver; ++i) {
+        queue().post([&ran, i] { ran.push_back(i); });
+    }
+    EXPECT_EQ(queue().pending(), HostCallbackQueue::kCapacity);
+    queue().runDue();
+    ASSERT_EQ(ran.size(), HostCallbackQueue::kMostPerRun);
+    EXPECT_EQ(ran.front(), kOver);
+    EXPECT_EQ(linesOf(kDropLine), 1u);
+    // The rest run in later runs, in their order; no line more while nothing is dropped.
+    while (queue().pending() > 0) {
+        const std::size_t before = ran.size();
+        queue().runDue();
+        EXPECT_LE(ran.size() - before, HostCallbackQueue::kMostPerRun);
+    }
+    ASSERT_EQ(ran.size(), HostCallbackQueue::kCapacity);
+    for (std::size_t i = 0; i < ran.size(); ++i) {
+        ASSERT_EQ(ran[i], i + kOver) << i;
+    }
+    EXPECT_EQ(linesOf(kDropLine), 1u);
+}
+
+TEST_F(HostCallbackQueueTest, ExactlyAFullQueueDropsNothingAndDropsAreLoggedOnceUntilTheQueueEmpties) {
+    int ran = 0;
+    const auto fill = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            queue().post([&ran] { ++ran; });
+        }
+    };
+    fill(HostCallbackQueue::kCapacity);
+    EXPECT_EQ(queue().pending(), HostCallbackQueue::kCapacity);
+    queue().runDue();
+    EXPECT_TRUE(Log::history().empty());
+    queue().clear();
+
+    // Drops in run after run make one line; a queue that has emptied ends the stretch.
+    for (int run = 0; run < 3; ++run) {
+        fill(HostCallbackQueue::kCapacity + 1);
+        queue().runDue();
+    }
+    queue().runDue();
+    EXPECT_EQ(linesOf(kDropLine), 1u);
+    while (queue().pending() > 0) {
+        queue().runDue();
+    }
+    fill(HostCallbackQueue::kCapacity + 1);
+    queue().runDue();
+    EXPECT_EQ(linesOf(kDropLine), 2u);
+}
+
+// A delayed effect keeps its place and its count of runs while a flood waits around it.
+TEST_F(HostCallbackQueueTest, ADelayedEffectCountsEveryRunWhileOthersWaitForTheirShare) {
+    std::vector<std::string> ran;
+    queue().post([&ran] { ran.push_back("delayed"); }, 1);
+    for (std::size_t i = 0; i < 2 * HostCallbackQueue::kMostPerRun; ++i) {
+        queue().post([&ran] { ran.push_back("flood"); });
+    }
+    queue().runDue();
+    EXPECT_EQ(ran.size(), HostCallbackQueue::kMostPerRun);
+    queue().runDue();
+    ASSERT_EQ(ran.size(), 2 * HostCallbackQueue::kMostPerRun);
+    EXPECT_EQ(ran.front(), "flood");
+    // Due since the second run, it came first in that run, being posted first.
+    EXPECT_EQ(ran[HostCallbackQueue::kMostPerRun], "delayed");
+    queue().runDue();
+    EXPECT_EQ(ran.size(), 2 * HostCallbackQueue::kMostPerRun + 1);
+    EXPECT_EQ(queue().pending(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/draw/Sprite.h"
@@ -189,6 +190,17 @@ TEST_F(DragMergeTest, SecondFingerStartsNoDrag) {
     harness.touchBegan(cellWorld(0, 0), 0);
     harness.touchBegan(cellWorld(1, 0), 1);
     EXPECT_EQ(board().getDraggedCell(), cell(0, 0));
+}
+
+// The count comes from the store, which may hold any int: at the top of the range it stays there.
+TEST_F(DragMergeTest, ASaleCountAtTheTopOfTheIntRangeStaysThere) {
+    tagMERGETILEINFO* a = cell(2, 0);
+    place(a, 7);
+    tagPETDATA* seven = a->pet;
+    seven->soldCount = std::numeric_limits<int>::max();
+    board().fnSellPet(a, cellWorld(a));
+    EXPECT_EQ(seven->soldCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(store().getIntegerForKey("Garbage_7"), std::numeric_limits<int>::max());
 }
 
 TEST_F(DragMergeTest, SaleAddsTheSaleValueOnceCountsItAndEmptiesTheCell) {

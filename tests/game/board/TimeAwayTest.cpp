@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](qm::SettingsStore& s, std::int64_t now) {
                                          s.setStringForKey("SaveTime", "1");
                                          return now - 1;
+                                     }},
+                      // A clock at the earliest time there is: now minus the stored time saturates.
+                      StoredTimeCase{"clock_at_the_earliest_time",
+                                     [](qm::SettingsStore& s, std::int64_t) {
+                                         s.setStringForKey("SaveTime", "1");
+                                         qm::Clock::shared().setFixedTime(
+                                             std::numeric_limits<std::int64_t>::min());
+                                         return std::int64_t{0};
                                      }},
                       StoredTimeCase{"int_of_an_older_profile",
                                      [](qm::SettingsStore& s, std::int64_t now) {

@@ -275,6 +275,19 @@ TEST_F(GameUserDataTest, BuffTimersAreRestoredFromTheirEndTimes) {
              endsAt("RandomBoxPercentageUpgrade", "99999999999999999999999");
          },
          0, 0, 60},
+        // The ends of what a time can hold: the time left neither overflows nor wraps.
+        {"ended at the earliest time there is",
+         [&] {
+             endsAt("AutoCreateTimeDecease", "-9223372036854775808");
+             endsAt("RandomBoxPercentageUpgrade", "-9223372036854775807");
+         },
+         0, 0, 60},
+        {"ends at the latest time there is",
+         [&] {
+             endsAt("AutoCreateTimeDecease", "9223372036854775807");
+             endsAt("RandomBoxPercentageUpgrade", "9223372036854775807");
+         },
+         120, 120, 130},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +358,24 @@ TEST_F(GameUserDataTest, ResumeShiftsBuffTimersByTheTimeAway) {
         EXPECT_FLOAT_EQ(root()->getAutoCreateTimeDecease(), c.fastAfter);
         EXPECT_FLOAT_EQ(root()->getGiftBoxPersentageUpgrade(), c.boxAfter);
         EXPECT_FLOAT_EQ(root()->getRandomBuffBallonViewTime(), 33);
+    }
+}
+
+// A pause time at either end of what a time can hold: the time away saturates instead of
+// overflowing, so a return from the earliest pause has the buffs run out and one from the latest
+// keeps them, as a clock set back does.
+TEST_F(GameUserDataTest, ResumeFromAPauseAtEitherEndOfTimeNeverOverflows) {
+    GameUserData* profile = startAt(kFirstStart);
+    for (const std::int64_t pause :
+         {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(pause);
+        root()->setPauseTime(pause);
+        root()->setAutoCreateTimeDecease(50.0f);
+        root()->setGiftBoxPersentageUpgrade(30.0f);
+        profile->fnResumeBuffTimeUpdate();
+        const float expected = pause < 0 ? 0.0f : 50.0f;
+        EXPECT_FLOAT_EQ(root()->getAutoCreateTimeDecease(), expected);
+        EXPECT_FLOAT_EQ(root()->getGiftBoxPersentageUpgrade(), pause < 0 ? 0.0f : 30.0f);
     }
 }
 

@@ -11,7 +11,10 @@ public final class GameActivity {
 
     public static native void fnGoogleSignOut();
 
-    /** Opens the store in the data folder and launches the game; false when it cannot. */
+    /**
+     * Opens the store in the data folder and launches the game; false when it cannot: the asset root
+     * holds no pack, or progress could not be saved in the data folder.
+     */
     public static native boolean nativeCreate(String assetRoot, String dataFolder);
 
     public static native void nativeSurfaceSize(int width, int height);
@@ -33,4 +36,7 @@ public final class GameActivity {
     public static native void nativeResume();
 
     public static native void nativeDestroy();
+
+    /** Whether the player's progress is being saved: false when the last save failed, or no game runs. */
+    public static native boolean nativeIsSavingProgress();
 }
