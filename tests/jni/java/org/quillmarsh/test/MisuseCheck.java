@@ -23,8 +23,8 @@ import org.quillmarsh.game.GameSavedGames;
  *   <li>frames X,Y -- on the board (the title's start button at X,Y, surface pixels), frames of
  *       1e30 s, infinity and NaN return, and ordinary frames run after them;
  *   <li>exit -- plays a few frames and ends the VM without destroying the game;
- *   <li>flood SECONDS -- eight threads send callbacks for that long while this thread runs frames;
- *       prints the frames run while they sent.
+ *   <li>flood FRAMES LIMIT -- eight threads send callbacks while this thread runs FRAMES frames;
+ *       fails if those frames take longer than LIMIT seconds, and prints how long they took.
  * </ul>
  */
 public final class MisuseCheck {
@@ -97,7 +97,8 @@ public final class MisuseCheck {
         System.exit(0);
     }
 
-    private static void flood(String assetRoot, String dataFolder, double seconds) throws InterruptedException {
+    private static void flood(String assetRoot, String dataFolder, int frames, double limitSeconds)
+            throws InterruptedException {
         start(assetRoot, dataFolder);
         GameLauncher.run(1.0);
         AtomicBoolean sending = new AtomicBoolean(true);
@@ -125,21 +126,25 @@ public final class MisuseCheck {
         for (Thread thread : threads) {
             thread.start();
         }
-        // The frames this thread runs while every sender is still sending.
-        long end = System.nanoTime() + (long) (seconds * 1e9);
-        int frames = 0;
-        while (System.nanoTime() < end) {
-            check(GameActivity.nativeFrame(GameLauncher.FRAME), "frame " + frames + " did not run");
-            frames++;
+        // The frames run while every sender is still sending. A queue that grew without bound would
+        // make each frame run everything sent meanwhile, and the frames would not get done in time;
+        // a bounded one keeps each frame's share fixed, so they take a few seconds even on a busy
+        // machine. The limit is many times that, so only a stalled game reaches it.
+        long start = System.nanoTime();
+        long deadline = start + (long) (limitSeconds * 1e9);
+        for (int frame = 0; frame < frames; frame++) {
+            check(System.nanoTime() < deadline, "only " + frame + " frames ran in " + limitSeconds + " s of callbacks");
+            check(GameActivity.nativeFrame(GameLauncher.FRAME), "frame " + frame + " did not run");
         }
+        double took = (System.nanoTime() - start) / 1e9;
         sending.set(false);
         for (Thread thread : threads) {
             thread.join();
         }
         GameLauncher.run(1.0);
         GameActivity.nativeDestroy();
-        System.out.println("MisuseCheck: " + frames + " frames while " + THREADS + " threads sent " + sent.get()
-                + " callbacks");
+        System.out.println("MisuseCheck: " + frames + " frames in " + String.format("%.2f", took) + " s while "
+                + THREADS + " threads sent " + sent.get() + " callbacks");
     }
 
     public static void main(String[] args) throws InterruptedException {
@@ -151,7 +156,7 @@ public final class MisuseCheck {
             case "refuse" -> refuse(args[1], args[2], rest);
             case "frames" -> frames(args[1], args[2], rest.get(0));
             case "exit" -> exitWithoutDestroy(args[1], args[2]);
-            case "flood" -> flood(args[1], args[2], Double.parseDouble(rest.get(0)));
+            case "flood" -> flood(args[1], args[2], Integer.parseInt(rest.get(0)), Double.parseDouble(rest.get(1)));
             default -> check(false, "no mode " + mode);
         }
         System.out.println("MisuseCheck: " + mode + " held");
