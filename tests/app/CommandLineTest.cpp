@@ -169,7 +169,9 @@ TEST_F(CommandLineTest, AnUnwritableDataFolderKeepsTheProfileAndSaysOnceThatProg
         linesWith(result.out, "### settings: read 3 values from " + store + "; changes are not saved ###"), 1)
         << result.out;
     EXPECT_TRUE(readFile(store) == before) << "the store changed";
-    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+    // The store and the lock file its first open left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(store + ".lock"));
 }
 
 TEST_F(CommandLineTest, AScreenshotIsRefusedWithoutTheWindow) {
