@@ -303,6 +303,75 @@ protected:
     }
 };
 
+TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    // The running game: this process, with the profile open and a commit in its log.
+    SettingsStore running;
+    ASSERT_TRUE(running.open(store));
+    running.setBoolForKey("UserFirstSetting", true);
+    running.setIntegerForKey("Tutorial", 10000);
+    running.setStringForKey("Cash", "777");
+    running.flush();
+    const std::string file = readFile(store);
+    const std::string log = readFile(store + "-wal");
+    ASSERT_FALSE(log.empty());
+    struct Case {
+        std::vector<std::string> arguments;
+        bool simulator;
+        std::string message;
+    };
+    const std::string inUse = "quillmarsh: the profile in " + data_ + " is in use by another running game";
+    const std::string simInUse = "--profile: the store " + store + " is in use by another running game";
+    const std::vector<Case> cases = {
+        {{"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1"}, false, inUse},
+        {{"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1", "--fresh"},
+         false,
+         inUse},
+        {{"--hours", "0.01", "--profile", data_}, true, simInUse},
+        {{"--hours", "0.01", "--profile", data_, "--fresh"}, true, simInUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const ProgramRun result = c.simulator ? simulate(c.arguments) : game(c.arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(linesWith(result.err, "\n"), 1) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(readFile(store) == file) << "the store changed";
+        EXPECT_TRUE(readFile(store + "-wal") == log) << "the log changed";
+    }
+    EXPECT_EQ(running.getStringForKey("Cash"), "777");
+    running.close();
+    SettingsStore after;
+    ASSERT_TRUE(after.open(store));
+    EXPECT_EQ(after.getStringForKey("Cash"), "777");
+}
+
+TEST_F(CommandLineTest, ADamagedProfileIsSetAsideAsItWasAndANewGameStartsWithAWord) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    std::ofstream(store, std::ios::binary) << "SQLite format 3 and then garbage";
+    const ProgramRun result =
+        game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(data_)) {
+        if (entry.path().filename().string().starts_with("settings.sqlite.corrupt-")) {
+            aside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), "SQLite format 3 and then garbage");
+    EXPECT_EQ(linesWith(result.err, "quillmarsh: the profile in " + data_ +
+                                        " was damaged: a new one was started and the old file kept as " +
+                                        aside[0].string() + "\n"),
+              1)
+        << result.err;
+    SettingsStore fresh;
+    ASSERT_TRUE(fresh.open(store));
+    EXPECT_TRUE(fresh.getBoolForKey("UserFirstSetting")) << "no new game was saved";
+}
+
 TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) {
     const std::string unknownVerb = writeScript("verb.txt", "1 touch 10,10\n2 jump\n");
     const std::string backwards = writeScript("back.txt", "# start\n5 back\n4 back\n");
