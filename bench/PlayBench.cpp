@@ -1,7 +1,8 @@
 // Ten minutes of headless play on a board with every tile full and the HUD up: payouts every frame
 // or so, a pet sold now and then so arrivals and gift boxes come, pairs made so pets merge on their
 // own, and popups opened and closed. Every frame's CPU time is recorded (input handled before a
-// frame counts with it) and the distribution reported: what a player feels is the worst frame.
+// frame counts with it) and the distribution reported: what a player feels is the worst frame. The
+// store's checkpoints come between frames, as in the window, and are not counted.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchGame.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/popups/GamePopupMgr.h"
 
 namespace {
@@ -89,6 +91,8 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
             wall.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart)
                     .count());
+            // The time a paced window waits for the next frame, where the store checkpoints its log.
+            qm::SettingsStore::shared().checkpointIfDue();
         }
     }
     std::sort(cpu.begin(), cpu.end());
