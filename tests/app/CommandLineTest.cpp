@@ -34,6 +34,15 @@ int linesWith(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Opens the store of a player who has played before, with their coins flushed.
+void openReturningProfile(SettingsStore& profile, const std::string& store, const std::string& cash) {
+    ASSERT_TRUE(profile.open(store));
+    profile.setBoolForKey("UserFirstSetting", true);
+    profile.setIntegerForKey("Tutorial", 10000);
+    profile.setStringForKey("Cash", cash);
+    profile.flush();
+}
+
 struct ProgramRun {
     int status = -1;
     std::string out;
@@ -146,11 +155,7 @@ TEST_F(CommandLineTest, AnUnwritableDataFolderKeepsTheProfileAndSaysOnceThatProg
     const std::string store = data_ + "/settings.sqlite";
     {
         SettingsStore profile;
-        ASSERT_TRUE(profile.open(store));
-        profile.setBoolForKey("UserFirstSetting", true);
-        profile.setIntegerForKey("Tutorial", 10000);
-        profile.setStringForKey("Cash", "123456");
-        profile.close();
+        openReturningProfile(profile, store, "123456");
     }
     const std::string before = readFile(store);
     fs::permissions(data_, fs::perms(0555));
@@ -308,11 +313,7 @@ TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
     const std::string store = data_ + "/settings.sqlite";
     // The running game: this process, with the profile open and a commit in its log.
     SettingsStore running;
-    ASSERT_TRUE(running.open(store));
-    running.setBoolForKey("UserFirstSetting", true);
-    running.setIntegerForKey("Tutorial", 10000);
-    running.setStringForKey("Cash", "777");
-    running.flush();
+    openReturningProfile(running, store, "777");
     const std::string file = readFile(store);
     const std::string log = readFile(store + "-wal");
     ASSERT_FALSE(log.empty());
