@@ -15,8 +15,9 @@ namespace qm {
 // frame (between beginFrame() and endFrame()) flushes only ask for that transaction, and the frame's
 // end runs it once, so a frame costs at most one commit however many flushes it makes.
 //
-// Durability: a value flushed is in the store's log by the end of the frame that flushed it (at once
-// outside a frame), so it survives the process being killed at any moment after that. The log is not
+// Durability: a value flushed is in the store's log by the end of the frame that flushed it (by the
+// end of the next frame when input handled between frames flushed it, at once outside frames), so
+// it survives the process being killed at any moment after that. The log is not
 // synced to the disk on every commit: a crash of the whole system or a power cut may lose the last
 // commits before the next checkpoint, but never the store's integrity.
 //
