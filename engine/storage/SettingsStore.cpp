@@ -21,8 +21,8 @@ namespace qm {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
-// Only a previous owner still being torn down holds the file once its lock is ours: a killed
-// process lets go of the lock file before the store's own descriptors.
+// Once its lock is ours, the file can still be held by a previous owner being torn down (a killed
+// process may let go of the lock file before the store's own descriptors), or by another program.
 constexpr int kBusyTimeoutMs = 2000;
 // Pages of log after which time between frames goes to a checkpoint (SQLite's own automatic
 // checkpoint, off here, comes at the same size, inside whichever commit reaches it).
