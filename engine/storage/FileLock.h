@@ -27,6 +27,7 @@ public:
     State state() const { return state_; }
 
 private:
+    std::string path_;
     int fd_ = -1;
     State state_ = State::Unavailable;
 };

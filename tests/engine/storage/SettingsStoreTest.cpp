@@ -804,6 +804,7 @@ TEST_F(SettingsStoreTest, AFreshOpenDeletesTheStoreOnlyOnceItOwnsIt) {
     store.close();
 
     // A folder where the old store cannot be deleted: nothing is opened.
+    QM_SKIP_WITHOUT_PROCESSES();
     const fs::path folder = dir_ / "kept";
     fs::create_directory(folder);
     const std::string kept = (folder / "settings.sqlite").string();
