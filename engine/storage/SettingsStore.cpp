@@ -725,10 +725,9 @@ void SettingsStore::joinNextFrame() {
     impl_->joiningNextFrame = true;
 }
 
-void SettingsStore::checkpointIfDue() {
-    if (impl_->openFrames == 0 && impl_->isFile() && impl_->logPages >= impl_->checkpointAt) {
-        impl_->checkpointLog(SQLITE_CHECKPOINT_PASSIVE);
-    }
+bool SettingsStore::checkpointIfDue() {
+    return impl_->openFrames == 0 && impl_->isFile() && impl_->logPages >= impl_->checkpointAt &&
+           impl_->checkpointLog(SQLITE_CHECKPOINT_PASSIVE);
 }
 
 bool SettingsStore::checkpoint() {

@@ -120,8 +120,8 @@ public:
     // by whatever commits first: a checkpoint, a close), so such a frame still costs one commit.
     void joinNextFrame();
     // Time between frames: checkpoints the log once it has grown past a bound. Runners call it
-    // while they wait for the next frame.
-    void checkpointIfDue();
+    // while they wait for the next frame. True when it checkpointed.
+    bool checkpointIfDue();
     // Commits what is pending (even inside a frame), then moves the journal's committed pages into the store
     // file, so the file alone holds every flushed value (for copying it elsewhere). False when a file store
     // could not do it.

@@ -953,6 +953,63 @@ TEST_F(SettingsStoreTest, TheLogIsCheckpointedOnlyWhenGivenTimeBetweenFrames) {
     EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "1499");
 }
 
+// Pages in a log that has not been started over since it was made, read from its header as another
+// program would.
+int pagesInLog(const std::string& log) {
+    std::ifstream in(log, std::ios::binary);
+    unsigned char header[12] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(log, ec);
+    if (!in || ec || size < 32) {
+        return 0;
+    }
+    const std::uintmax_t pageSize = std::uintmax_t{header[8]} << 24 | std::uintmax_t{header[9]} << 16 |
+                                    std::uintmax_t{header[10]} << 8 | header[11];
+    return static_cast<int>((size - 32) / (24 + pageSize));
+}
+
+TEST_F(SettingsStoreTest, TimeBetweenFramesCheckpointsTheLogFromItsThousandthPage) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    int value = 0;
+    int pages = 0;
+    // A row changed in a table of one page: a page a commit, so the bound itself is reached.
+    while ((pages = pagesInLog(path + "-wal")) < 1000) {
+        ASSERT_FALSE(store.checkpointIfDue()) << pages << " pages";
+        store.setStringForKey("Cash", std::to_string(++value));
+        store.flush();
+    }
+    EXPECT_EQ(pages, 1000);
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "");
+    EXPECT_TRUE(store.checkpointIfDue());
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), std::to_string(value));
+    EXPECT_FALSE(store.checkpointIfDue()) << "nothing new in the log";
+}
+
+TEST_F(SettingsStoreTest, ACommitCheckpointsByItselfOnlyWhenNothingGaveTheLogTimeForTenThousandPages) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    // Large values fill the log quickly; the last pages come one a commit.
+    const std::string big(400000, 'b');
+    int value = 0;
+    int pages = 0;
+    while ((pages = pagesInLog(path + "-wal")) < 10000) {
+        ASSERT_EQ(cashInFileAlone(path, file("alone.db")), "") << "checkpointed at " << pages << " pages";
+        if (pages < 9800) {
+            store.setStringForKey("Big", big + std::to_string(value));
+        }
+        store.setStringForKey("Cash", std::to_string(++value));
+        store.flush();
+    }
+    EXPECT_EQ(pages, 10000);
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), std::to_string(value));
+    EXPECT_EQ(logLinesWith("10000 pages of log and no time given to checkpoint it"), 1);
+    EXPECT_TRUE(store.isSavingProgress());
+}
+
 TEST_F(SettingsStoreTest, InputBetweenFramesJoinsTheNextFramesCommit) {
     const std::string path = file("settings.sqlite");
     SettingsStore store;
