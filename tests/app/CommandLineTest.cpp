@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,99 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+
+    // The ways of starting on the profile in data_: the game and the simulator, each with and
+    // without --fresh, and what each must say when another running game has the profile.
+    struct Start {
+        std::vector<std::string> arguments;
+        bool simulator;
+        std::string message;
+    };
+    std::vector<Start> startsOnTheProfile() const {
+        const std::string inUse =
+            "quillmarsh: the profile in " + data_ + " is in use by another running game";
+        const std::string simInUse =
+            "--profile: the store " + data_ + "/settings.sqlite is in use by another running game";
+        const std::vector<std::string> headless = {"--assets",   QM_ASSET_DIR, "--data", data_,
+                                                   "--headless", "--seconds",  "1"};
+        std::vector<std::string> headlessFresh = headless;
+        headlessFresh.push_back("--fresh");
+        return {
+            {headless, false, inUse},
+            {headlessFresh, false, inUse},
+            {{"--hours", "0.01", "--profile", data_}, true, simInUse},
+            {{"--hours", "0.01", "--profile", data_, "--fresh"}, true, simInUse},
+        };
+    }
+    // Runs the start, which must be refused at once: one line naming why, and a non-zero exit.
+    void expectRefused(const Start& start) const {
+        const ProgramRun result = start.simulator ? simulate(start.arguments) : game(start.arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(linesWith(result.err, "\n"), 1) << result.err;
+        EXPECT_NE(result.err.find(start.message), std::string::npos) << result.err;
+    }
+};
+
+// The game run headless on a profile for a game day, left running until it is killed: its output
+// goes to a pipe that is read only up to its first line, after which the game blocks on it, still
+// holding its profile.
+class RunningGame {
+public:
+    explicit RunningGame(const std::string& data) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            unsetenv("DISPLAY");
+            execl(QM_GAME_PATH, QM_GAME_PATH, "--assets", QM_ASSET_DIR, "--data", data.c_str(), "--headless",
+                  "--seconds", "86400", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~RunningGame() {
+        kill();
+        if (output_ >= 0) {
+            close(output_);
+        }
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // Whether the game printed its first line: the game prints nothing before its profile is open.
+    bool playing() {
+        std::string line;
+        char c = 0;
+        while (output_ >= 0 && read(output_, &c, 1) == 1) {
+            if (c == '\n') {
+                return true;
+            }
+            line += c;
+        }
+        return false;
+    }
+    // Kills the game; true when it was still running then.
+    bool kill() {
+        if (pid_ <= 0) {
+            return false;
+        }
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        const bool wasRunning =
+            waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        pid_ = -1;
+        return wasRunning;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
 };
 
 TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
@@ -317,27 +411,9 @@ TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
     const std::string file = readFile(store);
     const std::string log = readFile(store + "-wal");
     ASSERT_FALSE(log.empty());
-    struct Case {
-        std::vector<std::string> arguments;
-        bool simulator;
-        std::string message;
-    };
-    const std::string inUse = "quillmarsh: the profile in " + data_ + " is in use by another running game";
-    const std::string simInUse = "--profile: the store " + store + " is in use by another running game";
-    const std::vector<Case> cases = {
-        {{"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1"}, false, inUse},
-        {{"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1", "--fresh"},
-         false,
-         inUse},
-        {{"--hours", "0.01", "--profile", data_}, true, simInUse},
-        {{"--hours", "0.01", "--profile", data_, "--fresh"}, true, simInUse},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.back());
-        const ProgramRun result = c.simulator ? simulate(c.arguments) : game(c.arguments);
-        EXPECT_EQ(result.status, 1) << result.err;
-        EXPECT_EQ(linesWith(result.err, "\n"), 1) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    for (const Start& start : startsOnTheProfile()) {
+        SCOPED_TRACE(start.arguments.back());
+        expectRefused(start);
         EXPECT_TRUE(readFile(store) == file) << "the store changed";
         EXPECT_TRUE(readFile(store + "-wal") == log) << "the log changed";
     }
@@ -346,6 +422,29 @@ TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
     SettingsStore after;
     ASSERT_TRUE(after.open(store));
     EXPECT_EQ(after.getStringForKey("Cash"), "777");
+}
+
+TEST_F(SimulateTest, ASecondGameOnTheProfileOfARunningGameIsRefusedAndTheFirstPlaysOnWithIt) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    {
+        SettingsStore profile;
+        openReturningProfile(profile, store, "777");
+        // A key the game never writes: a profile deleted or started anew would lack it.
+        profile.setStringForKey("Kept", "yes");
+        profile.close();
+    }
+    RunningGame first(data_);
+    ASSERT_TRUE(first.playing());
+    for (const Start& start : startsOnTheProfile()) {
+        SCOPED_TRACE(start.arguments.back());
+        expectRefused(start);
+    }
+    EXPECT_TRUE(first.kill()) << "the first game did not play on";
+    SettingsStore after;
+    ASSERT_TRUE(after.open(store));
+    EXPECT_EQ(after.getStringForKey("Kept"), "yes");
+    EXPECT_EQ(after.getIntegerForKey("Tutorial"), 10000);
 }
 
 TEST_F(CommandLineTest, ADamagedProfileIsSetAsideAsItWasAndANewGameStartsWithAWord) {
