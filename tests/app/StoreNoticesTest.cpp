@@ -44,8 +44,8 @@ void limitFiles(const std::string& log, bool full) {
 }
 
 // A frame that saves a value of its own (the game saves its own too, now and then).
-void saveInAFrame(GameHarness& harness, StoreNotices& notices, int value) {
-    harness.store().setIntegerForKey("Probe", value);
+void saveInAFrame(GameHarness& harness, StoreNotices& notices, int value, const std::string& key = "Probe") {
+    harness.store().setIntegerForKey(key, value);
     harness.store().flush();
     harness.step(1);
     notices.update();
@@ -69,6 +69,8 @@ TEST(StoreNoticesTest, AFullDiskIsToldWhilePlayGoesOnAndSavedAgainOnceThereIsRoo
         // Play goes on; the failures that follow are not told again.
         harness.runFor(10.0);
         saveInAFrame(harness, notices, 3);
+        // Set only while the disk is full: kept until it can be written.
+        saveInAFrame(harness, notices, 7, "SetWhileFull");
         report += harness.board() != nullptr && shownNotice() == text(902) ? " playing" : " ?";
         report += " " + std::to_string(harness.store().isSavingProgress());
 
@@ -85,11 +87,12 @@ TEST(StoreNoticesTest, AFullDiskIsToldWhilePlayGoesOnAndSavedAgainOnceThereIsRoo
         SettingsStore copied;
         copied.open(copy);
         report += " " + std::to_string(copied.getIntegerForKey("Probe"));
+        report += " " + std::to_string(copied.getIntegerForKey("SetWhileFull"));
         report += " " + std::to_string(copied.getIntegerForKey("Tutorial"));
         return report;
     });
     ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.report, "none | not saved playing 0 | saved again gone 4 10000");
+    EXPECT_EQ(outcome.report, "none | not saved playing 0 | saved again gone 4 7 10000");
 }
 
 TEST(StoreNoticesTest, ADamagedProfileIsToldWithWhereTheOldFileIsKept) {
