@@ -7,6 +7,7 @@
 set -euo pipefail
 kills="${1:-1000}"
 cd "$(dirname "$0")/.."
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target qm_tests qm_assets
-QM_KILLS="$kills" build/debug/tests/qm_tests --gtest_filter='KillTest.*'
+# The release build: the kills land in the same code a player runs, and a round takes less time.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target qm_tests qm_assets
+QM_KILLS="$kills" build/release/tests/qm_tests --gtest_filter='KillTest.*'
