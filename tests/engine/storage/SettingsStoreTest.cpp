@@ -789,6 +789,37 @@ TEST_F(SettingsStoreTest, AStoreInAnotherProcessOwnsTheFileUntilThatProcessIsGon
     EXPECT_EQ(after.getStringForKey("Cash"), "123");
 }
 
+// Another program holding the file past the store's wait: the file alone is commits behind its log,
+// so a copy of it would be an older profile shown as the player's.
+TEST_F(SettingsStoreTest, AFileHeldByAnotherProgramIsRefusedAndNeverReadWithoutItsLog) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const std::string path = file("settings.sqlite");
+    runAndKill([&](SettingsStore& store) {
+        store.open(path);
+        store.setStringForKey("Cash", "600");
+        store.checkpoint();
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        return true;
+    });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM settings", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_EQ(store.opening(), SettingsStore::Opening::InUse);
+        EXPECT_FALSE(store.hasKey("Cash")) << "read " << store.getStringForKey("Cash");
+        EXPECT_EQ(logLinesWith("is in use by another program"), 1);
+    }
+    sqlite3_close(other);
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("Cash"), "700");
+}
+
 TEST_F(SettingsStoreTest, AFreshOpenDeletesTheStoreOnlyOnceItOwnsIt) {
     const std::string path = file("settings.sqlite");
     {
