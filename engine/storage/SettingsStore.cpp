@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -313,6 +314,44 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// A store file and its log copied into a folder of their own, removed with it. Empty when the
+// file has no log beside it or the copy failed.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::string& file) {
+        std::error_code ec;
+        if (!exists(file + "-wal")) {
+            return;
+        }
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "quillmarsh-store-XXXXXX").string();
+        if (ec || mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        folder_ = folder;
+        const std::string copy = folder_ + "/settings.sqlite";
+        for (const char* suffix : {"", "-wal"}) {
+            if (!std::filesystem::copy_file(file + suffix, copy + suffix, ec)) {
+                return;
+            }
+        }
+        path_ = copy;
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ec);
+        }
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -475,12 +514,21 @@ struct SettingsStore::Impl {
         return true;
     }
 
-    // Fills the in-memory store with the rows of a file that cannot be written, read as it lies
-    // on disk: a log beside it that was never checkpointed is not seen.
+    // Fills the in-memory store with the rows of a file that cannot be written, with the commits
+    // of the log beside it (a killed game leaves some the file alone lacks): the log is read from
+    // a private copy, as SQLite reads one only where it may write beside it. Without a log, or
+    // when it cannot be copied, the file is read as it lies.
     void copyReadOnly(const std::string& file) {
+        const PrivateCopy withLog(file);
+        if (exists(file + "-wal") && withLog.path().empty()) {
+            log("### settings: cannot copy the log of %s to read it; reading the file alone ###",
+                file.c_str());
+        }
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const int rc = withLog.path().empty()
+                           ? sqlite3_open_v2(immutableUri(file).c_str(), &raw,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(withLog.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         const DbPtr source(raw);
         StmtPtr rows;
         if (rc != SQLITE_OK || checkIntegrity(raw) != OpenOutcome::Opened ||

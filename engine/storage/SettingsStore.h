@@ -28,8 +28,9 @@ namespace qm {
 // A file that is not a usable store is renamed aside to "<path>.corrupt-<epoch seconds>" (kept for
 // recovery), the rename is logged, and a fresh store is started at the path. A path that cannot be
 // opened at all (missing folder, no permission) gives an in-memory store and a log line; when a
-// store file is there all the same (a folder or file that cannot be written), its values are
-// copied into the in-memory store, so they are read but changes are not saved. A store that failed
+// store file is there all the same (a folder or file that cannot be written), its values, with the
+// commits its log holds, are copied into the in-memory store, so they are read but changes are not
+// saved (the log is read from a copy in the temporary folder, removed after). A store that failed
 // to make even an in-memory database reads the defaults and drops sets.
 //
 // An open store owns its file, by a lock on "<path>.lock" beside it: another store, in this process

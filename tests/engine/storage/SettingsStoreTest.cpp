@@ -590,6 +590,49 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     }
 }
 
+// A game killed with commits in its log, then its folder made read-only (a file system remounted
+// read-only after errors, say): the file alone is a checkpoint behind.
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadWithTheCommitsItsLogHolds) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const fs::path folder = dir_ / "locked";
+    const fs::path temporary = dir_ / "temporary";
+    fs::create_directory(folder);
+    fs::create_directory(temporary);
+    const std::string path = (folder / "settings.sqlite").string();
+    runAndKill([&](SettingsStore& store) {
+        store.open(path);
+        store.setStringForKey("Cash", "600");
+        store.checkpoint();
+        store.setStringForKey("Cash", "700");
+        store.setIntegerForKey("Level", 4);
+        store.flush();
+        return true;
+    });
+    const std::string file = readFile(path);
+    const std::string log = readFile(path + "-wal");
+    for (const std::string& kept : {path, path + "-wal"}) {
+        fs::permissions(kept, fs::perms(0444));
+    }
+    fs::permissions(folder, fs::perms(0555));
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        SettingsStore store;
+        store.open(path);
+        return store.path() + " " + store.getStringForKey("Cash") + " " +
+               std::to_string(store.getIntegerForKey("Level")) + " " +
+               std::to_string(logLinesWith("read 2 values from " + path));
+    });
+    fs::permissions(folder, fs::perms(0755));
+    for (const std::string& kept : {path, path + "-wal"}) {
+        fs::permissions(kept, fs::perms(0644));
+    }
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, ":memory: 700 4 1");
+    EXPECT_TRUE(readFile(path) == file) << "the store file changed";
+    EXPECT_TRUE(readFile(path + "-wal") == log) << "the log changed";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the private copy was left behind";
+}
+
 TEST_F(SettingsStoreTest, AnUnusableFileThatCannotBeMovedAsideGivesTheDefaultsAndStaysWhereItIs) {
     QM_SKIP_WITHOUT_PROCESSES();
     const fs::path folder = dir_ / "locked";
