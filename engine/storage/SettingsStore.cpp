@@ -333,6 +333,12 @@ public:
             if (!std::filesystem::copy_file(file + suffix, copy + suffix, ec)) {
                 return;
             }
+            // Writable, whatever the originals' bits: SQLite reads a log only where it may write.
+            std::filesystem::permissions(
+                copy + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+            if (ec) {
+                return;
+            }
         }
         path_ = copy;
     }
