@@ -1,5 +1,8 @@
 #include "app/ScreenNotice.h"
 
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
 #include "engine/draw/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -12,14 +15,18 @@ constexpr int kNoticeZOrder = 100000;
 constexpr float kNoticeGlobalZOrder = 1000.0f;
 constexpr float kFontSize = 26.0f;
 constexpr float kMargin = 24.0f;
+constexpr const char* kNoticeName = "ScreenNotice";
 
 }  // namespace
 
-bool showScreenNotice(const std::string& text) {
+bool showScreenNotice(const std::string& text, float seconds) {
     qm::Director& director = qm::Director::getInstance();
     qm::Scene* scene = director.getRunningScene();
     if (scene == nullptr) {
         return false;
+    }
+    if (qm::Node* shown = scene->getChildByName(kNoticeName)) {
+        shown->removeFromParent();
     }
     const qm::Size visible = director.getVisibleSize();
     const qm::Vec2 origin = director.getVisibleOrigin();
@@ -34,6 +41,12 @@ bool showScreenNotice(const std::string& text) {
     label->setAnchorPoint(qm::Vec2(0.5f, 1.0f));
     label->setPosition(qm::Vec2(origin.x + visible.width / 2, origin.y + visible.height - kMargin));
     label->setGlobalZOrder(kNoticeGlobalZOrder);
+    label->setName(kNoticeName);
     scene->addChild(label.get(), kNoticeZOrder);
+    if (seconds > 0.0f) {
+        label->runAction(
+            qm::Sequence::create({qm::DelayTime::create(seconds).get(), qm::RemoveSelf::create().get()})
+                .get());
+    }
     return true;
 }

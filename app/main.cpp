@@ -14,8 +14,8 @@
 
 #include "app/AssetPack.h"
 #include "app/Options.h"
-#include "app/ScreenNotice.h"
 #include "app/ScriptedEvents.h"
+#include "app/StoreNotices.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptPlayer.h"
 #include "app/script/ScriptRecorder.h"
@@ -43,14 +43,15 @@ namespace {
 
 constexpr const char* kStoreFileName = "settings.sqlite";
 
-// Opens the player's store in the data folder. When the store cannot be written, the game goes on
-// with what it holds in memory and the player is told here, once.
 std::filesystem::path dataFolder(const Options& options) {
     return options.data.empty() ? std::filesystem::path(defaultDataFolder())
                                 : std::filesystem::path(options.data);
 }
 
-bool openStore(const Options& options, std::string& unsavedNotice) {
+// Opens the player's store in the data folder (deleting it first with --fresh). A profile another
+// running game has open is refused before anything of it is read or deleted. When the store cannot
+// be written the game goes on with what it holds in memory; the player is told once the game shows.
+bool openStore(const Options& options) {
     const std::filesystem::path folder = dataFolder(options);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -58,27 +59,24 @@ bool openStore(const Options& options, std::string& unsavedNotice) {
         std::fprintf(stderr, "quillmarsh: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return false;
     }
-    const std::filesystem::path store = folder / kStoreFileName;
-    if (options.fresh) {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            const std::string file = store.string() + suffix;
-            if (!std::filesystem::remove(file, error) && error) {
-                std::fprintf(stderr, "quillmarsh: --fresh cannot delete %s: %s\n", file.c_str(),
-                             error.message().c_str());
-                return false;
-            }
-        }
-    }
     qm::FileUtils::shared().setWritablePath(folder.string());
-    if (!qm::SettingsStore::shared().open(store.string())) {
-        return false;
+    qm::SettingsStore& store = qm::SettingsStore::shared();
+    const bool opened =
+        store.open((folder / kStoreFileName).string(),
+                   options.fresh ? qm::SettingsStore::OpenMode::Fresh : qm::SettingsStore::OpenMode::Keep);
+    switch (store.opening()) {
+        case qm::SettingsStore::Opening::InUse:
+            std::fprintf(
+                stderr,
+                "quillmarsh: the profile in %s is in use by another running game; close that one first\n",
+                folder.c_str());
+            return false;
+        case qm::SettingsStore::Opening::NotDeleted:
+            std::fprintf(stderr, "quillmarsh: --fresh cannot delete the store in %s\n", folder.c_str());
+            return false;
+        default:
+            return opened;
     }
-    if (qm::SettingsStore::shared().path() != store.string()) {
-        std::fprintf(stderr, "quillmarsh: progress will not be saved: the store in %s cannot be written\n",
-                     folder.c_str());
-        unsavedNotice = "Progress will not be saved: " + folder.string() + " cannot be written.";
-    }
-    return true;
 }
 
 // The desktop stands in for the Java host: its files go to the player's data folder and it answers
@@ -106,8 +104,8 @@ void fixClock(const Options& options) {
 }
 
 // Store, host, language and seed: what both ways of running set before the game launches.
-bool prepareGame(const Options& options, std::string& unsavedNotice, qm::DesktopJavaHost*& host) {
-    if (!openStore(options, unsavedNotice)) {
+bool prepareGame(const Options& options, qm::DesktopJavaHost*& host) {
+    if (!openStore(options)) {
         return false;
     }
     host = &installDesktopHost(options);
@@ -119,9 +117,8 @@ bool prepareGame(const Options& options, std::string& unsavedNotice, qm::Desktop
 }
 
 int runHeadless(const Options& options) {
-    std::string unsavedNotice;
     qm::DesktopJavaHost* host = nullptr;
-    if (!prepareGame(options, unsavedNotice, host)) {
+    if (!prepareGame(options, host)) {
         return 1;
     }
     fixClock(options);
@@ -131,9 +128,13 @@ int runHeadless(const Options& options) {
         std::fprintf(stderr, "quillmarsh: the game did not launch\n");
         return 1;
     }
+    StoreNotices notices;
+    notices.tellOpening(dataFolder(options).string());
     // Frame by frame, so the exit popup's quit ends the run at once.
     while (!reachedTime(runner.getVirtualTime(), options.seconds) && !host->exitRequested()) {
         runner.step(1);
+        notices.update();
+        qm::SettingsStore::shared().checkpointIfDue();
     }
     std::printf("quillmarsh: stopped at %.3f s of game time\n", runner.getVirtualTime());
     return 0;
@@ -164,9 +165,8 @@ int runWindow(Options& options) {
         }
         return 1;
     }
-    std::string unsavedNotice;
     qm::DesktopJavaHost* host = nullptr;
-    if (!prepareGame(options, unsavedNotice, host)) {
+    if (!prepareGame(options, host)) {
         return 1;
     }
     // Real sound in the window; without an audio device the engine stays silent.
@@ -175,9 +175,8 @@ int runWindow(Options& options) {
         std::fprintf(stderr, "quillmarsh: the game did not launch\n");
         return 1;
     }
-    if (!unsavedNotice.empty()) {
-        showScreenNotice(unsavedNotice);
-    }
+    StoreNotices notices;
+    notices.tellOpening(dataFolder(options).string());
     std::optional<Script> script;
     if (!options.script.empty()) {
         std::string problem;
@@ -221,6 +220,9 @@ int runWindow(Options& options) {
         }
         sendDueTaps(options.taps, now);
         screenshotsOk = takeDueScreenshots(options.screenshots, now, *window.getRenderer()) && screenshotsOk;
+        notices.update();
+        // The frame is drawn and the pacer waits for the next one: time for the store's log.
+        qm::SettingsStore::shared().checkpointIfDue();
         return !(options.quitAt && reachedTime(now, *options.quitAt)) && !host->exitRequested();
     });
     screenshotsOk = reportMissedScreenshots(options.screenshots) && screenshotsOk;

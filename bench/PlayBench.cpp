@@ -1,7 +1,10 @@
 // Ten minutes of headless play on a board with every tile full and the HUD up: payouts every frame
 // or so, a pet sold now and then so arrivals and gift boxes come, pairs made so pets merge on their
 // own, and popups opened and closed. Every frame's CPU time is recorded (input handled before a
-// frame counts with it) and the distribution reported: what a player feels is the worst frame.
+// frame counts with it) and the distribution reported: what a player feels is the worst frame. The
+// store's checkpoints come between frames, as in the window, and are not counted in them; their
+// number and their longest are reported beside each frame's commit, with any checkpoint that came
+// inside a frame's commit (which only a log left without time between frames would get).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "bench/BenchGame.h"
+#include "engine/base/Log.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/popups/GamePopupMgr.h"
 
 namespace {
@@ -57,9 +62,84 @@ void play(const BenchGame& game, int frame) {
 }
 
 double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) {
+        return 0.0;
+    }
     const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
     return sorted[at];
 }
+
+double wallMicroseconds() {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Wall and CPU time of one piece of work.
+struct Span {
+    double wallStart = 0.0;
+    double cpuStart = 0.0;
+
+    void start() {
+        wallStart = wallMicroseconds();
+        cpuStart = threadCpuMicroseconds();
+    }
+    void end(std::vector<double>& walls, std::vector<double>& cpus) const {
+        walls.push_back(wallMicroseconds() - wallStart);
+        cpus.push_back(threadCpuMicroseconds() - cpuStart);
+    }
+};
+
+double largest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+// The store's work: each commit (from its transaction's start to its end), each checkpoint given
+// time between frames, and the checkpoints a commit made by itself.
+struct StoreWork {
+    std::vector<double> commitWall;
+    std::vector<double> commitCpu;
+    std::vector<double> checkpointWall;
+    std::vector<double> checkpointCpu;
+    int checkpointsInCommits = 0;
+    Span commit;
+
+    void watch() {
+        qm::SettingsStore::shared().setFlushObserver(
+            [this](qm::SettingsStore::FlushStage stage, const qm::SettingsStore::Changes&) {
+                if (stage == qm::SettingsStore::FlushStage::Writing) {
+                    commit.start();
+                } else {
+                    commit.end(commitWall, commitCpu);
+                }
+            });
+        qm::Log::setSink([this](std::string_view line) {
+            checkpointsInCommits +=
+                line.find("no time given to checkpoint") != std::string_view::npos ? 1 : 0;
+        });
+    }
+    void checkpointBetweenFrames() {
+        Span checkpoint;
+        checkpoint.start();
+        if (qm::SettingsStore::shared().checkpointIfDue()) {
+            checkpoint.end(checkpointWall, checkpointCpu);
+        }
+    }
+    void report(benchmark::State& state) {
+        qm::SettingsStore::shared().setFlushObserver(nullptr);
+        qm::Log::setSink([](std::string_view) {});
+        std::sort(commitWall.begin(), commitWall.end());
+        std::sort(commitCpu.begin(), commitCpu.end());
+        state.counters["commits"] = static_cast<double>(commitWall.size());
+        state.counters["commit_cpu_median_us"] = percentile(commitCpu, 0.5);
+        state.counters["commit_cpu_max_us"] = largest(commitCpu);
+        state.counters["commit_wall_median_us"] = percentile(commitWall, 0.5);
+        state.counters["commit_wall_max_us"] = largest(commitWall);
+        state.counters["checkpoints_between_frames"] = static_cast<double>(checkpointWall.size());
+        state.counters["checkpoint_cpu_max_us"] = largest(checkpointCpu);
+        state.counters["checkpoint_wall_max_us"] = largest(checkpointWall);
+        state.counters["checkpoints_in_commits"] = checkpointsInCommits;
+    }
+};
 
 void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
     BenchGame game;
@@ -71,6 +151,8 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
     std::vector<double> wall;
     // The worst frame after the first minute, whose frames load the pictures and fonts they use first.
     double cpuMaxAfterFirstMinute = 0.0;
+    StoreWork store;
+    store.watch();
     for (auto _ : state) {
         game.fillWithoutPairs();
         cpu.clear();
@@ -89,6 +171,8 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
             wall.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart)
                     .count());
+            // The time a paced window waits for the next frame, where the store checkpoints its log.
+            store.checkpointBetweenFrames();
         }
     }
     std::sort(cpu.begin(), cpu.end());
@@ -101,6 +185,7 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
     state.counters["wall_median_us"] = percentile(wall, 0.5);
     state.counters["wall_p99_us"] = percentile(wall, 0.99);
     state.counters["wall_max_us"] = wall.back();
+    store.report(state);
 }
 BENCHMARK(BM_TenMinutesOfPlayFullBoard)->Iterations(1)->Unit(benchmark::kMillisecond);
 

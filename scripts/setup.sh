@@ -11,7 +11,7 @@ web=false
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-  libsqlite3-dev zlib1g-dev libstb-dev libpugixml-dev nlohmann-json3-dev libfreetype-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libstb-dev libpugixml-dev nlohmann-json3-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libvorbis-dev
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core fonts-nanum

@@ -17,6 +17,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberParse.h"
+#include "engine/storage/SettingsStore.h"
 
 extern char** environ;
 
@@ -203,15 +204,20 @@ bool checkWritable(const std::string& path) {
     return true;
 }
 
-bool deleteStore(const std::string& store) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::error_code error;
-        const std::string file = store + suffix;
-        if (!std::filesystem::remove(file, error) && error) {
-            return bad("--fresh cannot delete " + file + ": " + error.message());
-        }
+// Opens the profile's store (anew with --fresh) before the game does, so a profile another running
+// game has open is refused before anything of it is read or deleted; the game keeps it owned.
+bool openStore(const std::string& store, bool fresh) {
+    qm::SettingsStore& settings = qm::SettingsStore::shared();
+    const bool opened =
+        settings.open(store, fresh ? qm::SettingsStore::OpenMode::Fresh : qm::SettingsStore::OpenMode::Keep);
+    switch (settings.opening()) {
+        case qm::SettingsStore::Opening::InUse:
+            return bad("--profile: the store " + store + " is in use by another running game");
+        case qm::SettingsStore::Opening::NotDeleted:
+            return bad("--fresh cannot delete " + store);
+        default:
+            return opened || bad("--profile: cannot open " + store);
     }
-    return true;
 }
 
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).
@@ -273,9 +279,6 @@ int simulateCommand(int argc, char** argv) {
         return 1;
     }
     settings.storePath = (std::filesystem::path(options.profile) / "settings.sqlite").string();
-    if (options.fresh && !deleteStore(settings.storePath)) {
-        return 1;
-    }
     settings.assets = std::filesystem::absolute(options.assets).string();
     settings.seconds = std::round(options.hours * 3600.0);
     settings.seed = options.seed;
@@ -285,6 +288,9 @@ int simulateCommand(int argc, char** argv) {
     settings.csvPath = csv;
     if (std::getenv("QM_SIM_LOG") == nullptr) {
         qm::Log::setSink([](std::string_view) {});
+    }
+    if (!openStore(settings.storePath, options.fresh)) {
+        return 1;
     }
     int status = Simulation(std::move(settings)).run();
     if (!temporary.empty()) {

@@ -11,6 +11,7 @@
 #include "app/sim/Timeline.h"
 #include "drive/GameSession.h"
 #include "engine/base/Clock.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/tables/GameData.h"
 
 namespace {
@@ -66,6 +67,8 @@ int Simulation::run() {
                 // In the background no frame runs and the clock waits for the foreground's time away.
                 if (!session.runner().isInBackground()) {
                     frames += session.step(1);
+                    // Between frames, as a window would between its paced frames.
+                    qm::SettingsStore::shared().checkpointIfDue();
                 }
             }
             if (settings_.soak && !watch.everySecond(now, hands.topPopup(), acted, error)) {

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/SettingsStore.h"
 
 namespace qm {
 
@@ -295,6 +296,8 @@ void EventDispatcher::setTouchScope(TouchScope scope) {
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint) {
+    // What the handlers save is committed with the frame, not on its own.
+    SettingsStore::shared().joinNextFrame();
     if (phase == TouchPhase::BEGAN) {
         // A touch id that begins again ends the old touch first.
         impl_->follow(TouchPhase::CANCELLED, touchId, worldPoint);
@@ -305,6 +308,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoi
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    SettingsStore::shared().joinNextFrame();
     // Listeners of nodes in the running scene, the latest added first.
     const auto listeners = impl_->keyListeners;
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,12 +16,20 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberParse.h"
+#include "engine/storage/FileLock.h"
 
 namespace qm {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
+// Once its lock is ours, the file can still be held by a previous owner being torn down (a killed
+// process may let go of the lock file before the store's own descriptors), or by another program.
 constexpr int kBusyTimeoutMs = 2000;
+// Pages of log after which time between frames goes to a checkpoint (SQLite's own automatic
+// checkpoint, off here, comes at the same size, inside whichever commit reaches it).
+constexpr int kIdleCheckpointPages = 1000;
+// Pages of log beyond that after which a commit checkpoints at once: nothing gave it time.
+constexpr int kUnattendedLogPages = 9000;
 
 using Value = SettingsStore::Value;
 
@@ -59,7 +68,7 @@ struct Connection {
     StmtPtr rollback;
 };
 
-enum class OpenOutcome { Opened, NotUsable, CannotOpen };
+enum class OpenOutcome { Opened, NotUsable, CannotOpen, Busy };
 
 OpenOutcome outcomeOf(int rc) {
     switch (rc & 0xff) {
@@ -69,6 +78,9 @@ OpenOutcome outcomeOf(int rc) {
         case SQLITE_SCHEMA:
         case SQLITE_ERROR:
             return OpenOutcome::NotUsable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenOutcome::Busy;
         default:
             return OpenOutcome::CannotOpen;
     }
@@ -302,6 +314,50 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// A store file and its log copied into a folder of their own, removed with it. Empty when the
+// file has no log beside it or the copy failed.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::string& file) {
+        std::error_code ec;
+        if (!exists(file + "-wal")) {
+            return;
+        }
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "quillmarsh-store-XXXXXX").string();
+        if (ec || mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        folder_ = folder;
+        const std::string copy = folder_ + "/settings.sqlite";
+        for (const char* suffix : {"", "-wal"}) {
+            if (!std::filesystem::copy_file(file + suffix, copy + suffix, ec)) {
+                return;
+            }
+            // Writable, whatever the originals' bits: SQLite reads a log only where it may write.
+            std::filesystem::permissions(
+                copy + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+            if (ec) {
+                return;
+            }
+        }
+        path_ = copy;
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ec);
+        }
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -310,10 +366,20 @@ struct SettingsStore::Impl {
     // Sets and deletes (nullopt) since the last flush.
     SettingsStore::Changes pending;
     SettingsStore::FlushObserver observer;
-    // Frames begun and not yet ended, and whether one of them asked for a flush.
+    // Frames begun and not yet ended, whether input between frames joins the next one's commit,
+    // and whether a flush was asked for since the last commit.
     int openFrames = 0;
+    bool joiningNextFrame = false;
     bool flushAsked = false;
-    bool lastFlushFailed = false;
+    // Owns the file; kept across a reopen of the same path.
+    std::unique_ptr<FileLock> lock;
+    std::string lockedPath;
+    SettingsStore::Opening opening = SettingsStore::Opening::Opened;
+    std::string setAside;
+    bool flushFailing = false;
+    // Pages in the log, as the last commit left it, and the size that makes a checkpoint due.
+    int logPages = 0;
+    int checkpointAt = kIdleCheckpointPages;
 
     std::optional<Value> read(const std::string& key) {
         if (!connection) {
@@ -373,6 +439,7 @@ struct SettingsStore::Impl {
 
     void commit() {
         flushAsked = false;
+        joiningNextFrame = false;
         if (!connection || pending.empty()) {
             return;
         }
@@ -388,14 +455,45 @@ struct SettingsStore::Impl {
                 observer(SettingsStore::FlushStage::Durable, pending);
             }
             pending.clear();
-            lastFlushFailed = false;
+            if (flushFailing) {
+                flushFailing = false;
+                log("### settings: saving to %s again ###", path.c_str());
+            }
+            if (logPages >= checkpointAt + kUnattendedLogPages) {
+                log("### settings: %d pages of log and no time given to checkpoint it ###", logPages);
+                checkpointLog(SQLITE_CHECKPOINT_PASSIVE);
+            }
             return;
         }
-        lastFlushFailed = true;
-        log("### settings: flush of %s failed: %s ###", path.c_str(), sqlite3_errmsg(connection->db.get()));
+        // Said once, not for every flush while the disk stays full.
+        if (!flushFailing) {
+            flushFailing = true;
+            log("### settings: cannot save to %s: %s; the changes are kept until they can be written ###",
+                path.c_str(), sqlite3_errmsg(connection->db.get()));
+        }
         if (!sqlite3_get_autocommit(connection->db.get())) {
             run(connection->rollback.get());
         }
+    }
+
+    static int onLogWritten(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Impl*>(self)->logPages = pages;
+        return SQLITE_OK;
+    }
+
+    bool isFile() const { return connection && path != kMemoryPath; }
+
+    // A checkpoint that fails is tried again only once the log has grown as much once more.
+    bool checkpointLog(int mode) {
+        const int rc = sqlite3_wal_checkpoint_v2(connection->db.get(), nullptr, mode, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            log("### settings: cannot checkpoint %s: %s ###", path.c_str(), sqlite3_errstr(rc));
+            checkpointAt = logPages + kIdleCheckpointPages;
+            return false;
+        }
+        logPages = 0;
+        checkpointAt = kIdleCheckpointPages;
+        return true;
     }
 
     void release() {
@@ -403,7 +501,12 @@ struct SettingsStore::Impl {
         pending.clear();
         connection.reset();
         path.clear();
-        lastFlushFailed = false;
+        // After the connection, so the next owner finds the file let go of.
+        lock.reset();
+        lockedPath.clear();
+        flushFailing = false;
+        logPages = 0;
+        checkpointAt = kIdleCheckpointPages;
     }
 
     bool openMemory() {
@@ -417,12 +520,21 @@ struct SettingsStore::Impl {
         return true;
     }
 
-    // Fills the in-memory store with the rows of a file that cannot be written, read as it lies
-    // on disk: a log beside it that was never checkpointed is not seen.
+    // Fills the in-memory store with the rows of a file that cannot be written, with the commits
+    // of the log beside it (a killed game leaves some the file alone lacks): the log is read from
+    // a private copy, as SQLite reads one only where it may write beside it. Without a log, or
+    // when it cannot be copied, the file is read as it lies.
     void copyReadOnly(const std::string& file) {
+        const PrivateCopy withLog(file);
+        if (exists(file + "-wal") && withLog.path().empty()) {
+            log("### settings: cannot copy the log of %s to read it; reading the file alone ###",
+                file.c_str());
+        }
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const int rc = withLog.path().empty()
+                           ? sqlite3_open_v2(immutableUri(file).c_str(), &raw,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(withLog.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         const DbPtr source(raw);
         StmtPtr rows;
         if (rc != SQLITE_OK || checkIntegrity(raw) != OpenOutcome::Opened ||
@@ -443,14 +555,69 @@ struct SettingsStore::Impl {
         log("### settings: read %d values from %s; changes are not saved ###", copied, file.c_str());
     }
 
-    bool open(const std::string& requested) {
+    // Takes the lock of the file (or keeps the one held for it); false when another store has it.
+    bool own(const std::string& file, std::unique_ptr<FileLock> kept) {
+        lock = kept ? std::move(kept) : std::make_unique<FileLock>(file + ".lock");
+        switch (lock->state()) {
+            case FileLock::State::Held:
+                lockedPath = file;
+                return true;
+            case FileLock::State::HeldElsewhere:
+                lock.reset();
+                return false;
+            case FileLock::State::Unavailable:
+                // A folder that cannot be written: the store will not write it either.
+                lock.reset();
+                return true;
+        }
+        return true;
+    }
+
+    bool deleteFiles(const std::string& file) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            if (!std::filesystem::remove(file + suffix, ec) && ec) {
+                log("### settings: cannot delete %s%s to start afresh: %s ###", file.c_str(), suffix,
+                    ec.message().c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Refuses the open: nothing of the file is read, and the store goes on in memory.
+    bool refuse(SettingsStore::Opening why) {
+        lock.reset();
+        lockedPath.clear();
+        opening = why;
+        openMemory();
+        return false;
+    }
+
+    bool open(const std::string& requested, SettingsStore::OpenMode mode) {
+        std::unique_ptr<FileLock> kept;
+        if (lock && requested == lockedPath) {
+            kept = std::move(lock);
+        }
         release();
+        opening = SettingsStore::Opening::Opened;
+        setAside.clear();
+        const bool isFilePath = !requested.empty() && requested != kMemoryPath;
+        if (isFilePath && !own(requested, std::move(kept))) {
+            log("### settings: %s is in use by another store ###", requested.c_str());
+            return refuse(SettingsStore::Opening::InUse);
+        }
+        if (isFilePath && mode == SettingsStore::OpenMode::Fresh && !deleteFiles(requested)) {
+            return refuse(SettingsStore::Opening::NotDeleted);
+        }
         Connection c;
         OpenOutcome outcome = requested.empty() ? OpenOutcome::CannotOpen : connect(requested, c);
         if (outcome == OpenOutcome::NotUsable) {
             if (const auto aside = moveAside(requested)) {
                 log("### settings: %s is not a usable store, moved to %s ###", requested.c_str(),
                     aside->c_str());
+                opening = SettingsStore::Opening::SetAside;
+                setAside = *aside;
                 outcome = connect(requested, c);
             } else {
                 log("### settings: %s is not a usable store and cannot be moved aside ###",
@@ -458,8 +625,14 @@ struct SettingsStore::Impl {
                 outcome = OpenOutcome::CannotOpen;
             }
         }
+        if (outcome == OpenOutcome::Busy) {
+            // Still held by another program: what the file alone holds may be commits behind.
+            log("### settings: %s is in use by another program ###", requested.c_str());
+            return refuse(SettingsStore::Opening::InUse);
+        }
         if (outcome != OpenOutcome::Opened) {
             log("### settings: cannot open %s, keeping the settings in memory ###", requested.c_str());
+            opening = SettingsStore::Opening::NotWritable;
             if (!openMemory()) {
                 return false;
             }
@@ -471,6 +644,9 @@ struct SettingsStore::Impl {
         }
         connection = std::move(c);
         path = requested;
+        // Checkpoints come when there is time for them, never by themselves inside a commit.
+        sqlite3_wal_autocheckpoint(connection->db.get(), 0);
+        sqlite3_wal_hook(connection->db.get(), &Impl::onLogWritten, this);
         return true;
     }
 };
@@ -490,8 +666,14 @@ SettingsStore::~SettingsStore() {
     impl_->release();
 }
 
-bool SettingsStore::open(const std::string& path) {
-    return impl_->open(path);
+bool SettingsStore::open(const std::string& path, OpenMode mode) {
+    return impl_->open(path, mode);
+}
+SettingsStore::Opening SettingsStore::opening() const {
+    return impl_->opening;
+}
+const std::string& SettingsStore::setAsidePath() const {
+    return impl_->setAside;
 }
 void SettingsStore::close() {
     impl_->release();
@@ -503,9 +685,8 @@ bool SettingsStore::isOpen() const {
 const std::string& SettingsStore::path() const {
     return impl_->path;
 }
-
 bool SettingsStore::isSavingProgress() const {
-    return impl_->connection && impl_->path != kMemoryPath && !impl_->lastFlushFailed;
+    return impl_->isFile() && !impl_->flushFailing;
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -573,7 +754,7 @@ void SettingsStore::deleteValueForKey(const std::string& key) {
 }
 
 void SettingsStore::flush() {
-    if (impl_->openFrames > 0) {
+    if (impl_->openFrames > 0 || impl_->joiningNextFrame) {
         impl_->flushAsked = true;
         return;
     }
@@ -589,24 +770,24 @@ void SettingsStore::endFrame() {
         return;
     }
     --impl_->openFrames;
-    if (impl_->openFrames == 0 && impl_->flushAsked) {
+    if (impl_->openFrames == 0 && (impl_->flushAsked || impl_->joiningNextFrame)) {
         impl_->commit();
     }
+}
+
+void SettingsStore::joinNextFrame() {
+    impl_->joiningNextFrame = true;
+}
+
+bool SettingsStore::checkpointIfDue() {
+    return impl_->openFrames == 0 && impl_->isFile() && impl_->logPages >= impl_->checkpointAt &&
+           impl_->checkpointLog(SQLITE_CHECKPOINT_PASSIVE);
 }
 
 bool SettingsStore::checkpoint() {
     // Commits at once, inside a frame too: the copy taken next must hold every flushed value.
     impl_->commit();
-    if (!impl_->connection || impl_->path == kMemoryPath) {
-        return true;
-    }
-    const int rc = sqlite3_wal_checkpoint_v2(impl_->connection->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
-                                             nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        log("### settings: cannot checkpoint %s: %s ###", impl_->path.c_str(), sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
+    return !impl_->isFile() || impl_->checkpointLog(SQLITE_CHECKPOINT_TRUNCATE);
 }
 
 void SettingsStore::setFlushObserver(FlushObserver observer) {

@@ -4,6 +4,7 @@
 
 #include "engine/app/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/core/GameBase.h"
 #include "game/core/MainScene.h"
 #include "game/platform/GameConfig.h"
@@ -42,6 +43,9 @@ void AppDelegate::applicationDidEnterBackground() {
     qm::Director::getInstance().stopAnimation();
     GameSound::getShareGameSound()->fnPauseSoundEffect();
     GameBase::getShareGameBase()->fnEnterBackground();
+    // No frame runs in the background: what input left pending is committed, and the log
+    // checkpointed, now, while the player is away.
+    qm::SettingsStore::shared().checkpoint();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,15 @@ int linesWith(const std::string& text, const std::string& part) {
         ++n;
     }
     return n;
+}
+
+// Opens the store of a player who has played before, with their coins flushed.
+void openReturningProfile(SettingsStore& profile, const std::string& store, const std::string& cash) {
+    ASSERT_TRUE(profile.open(store));
+    profile.setBoolForKey("UserFirstSetting", true);
+    profile.setIntegerForKey("Tutorial", 10000);
+    profile.setStringForKey("Cash", cash);
+    profile.flush();
 }
 
 struct ProgramRun {
@@ -146,11 +156,7 @@ TEST_F(CommandLineTest, AnUnwritableDataFolderKeepsTheProfileAndSaysOnceThatProg
     const std::string store = data_ + "/settings.sqlite";
     {
         SettingsStore profile;
-        ASSERT_TRUE(profile.open(store));
-        profile.setBoolForKey("UserFirstSetting", true);
-        profile.setIntegerForKey("Tutorial", 10000);
-        profile.setStringForKey("Cash", "123456");
-        profile.close();
+        openReturningProfile(profile, store, "123456");
     }
     const std::string before = readFile(store);
     fs::permissions(data_, fs::perms(0555));
@@ -169,7 +175,9 @@ TEST_F(CommandLineTest, AnUnwritableDataFolderKeepsTheProfileAndSaysOnceThatProg
         linesWith(result.out, "### settings: read 3 values from " + store + "; changes are not saved ###"), 1)
         << result.out;
     EXPECT_TRUE(readFile(store) == before) << "the store changed";
-    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+    // The store and the lock file its first open left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(store + ".lock"));
 }
 
 TEST_F(CommandLineTest, AScreenshotIsRefusedWithoutTheWindow) {
@@ -299,7 +307,170 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+
+    // The ways of starting on the profile in data_: the game and the simulator, each with and
+    // without --fresh, and what each must say when another running game has the profile.
+    struct Start {
+        std::vector<std::string> arguments;
+        bool simulator;
+        std::string message;
+    };
+    std::vector<Start> startsOnTheProfile() const {
+        const std::string inUse =
+            "quillmarsh: the profile in " + data_ + " is in use by another running game";
+        const std::string simInUse =
+            "--profile: the store " + data_ + "/settings.sqlite is in use by another running game";
+        const std::vector<std::string> headless = {"--assets",   QM_ASSET_DIR, "--data", data_,
+                                                   "--headless", "--seconds",  "1"};
+        std::vector<std::string> headlessFresh = headless;
+        headlessFresh.push_back("--fresh");
+        return {
+            {headless, false, inUse},
+            {headlessFresh, false, inUse},
+            {{"--hours", "0.01", "--profile", data_}, true, simInUse},
+            {{"--hours", "0.01", "--profile", data_, "--fresh"}, true, simInUse},
+        };
+    }
+    // Runs the start, which must be refused at once: one line naming why, and a non-zero exit.
+    void expectRefused(const Start& start) const {
+        const ProgramRun result = start.simulator ? simulate(start.arguments) : game(start.arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(linesWith(result.err, "\n"), 1) << result.err;
+        EXPECT_NE(result.err.find(start.message), std::string::npos) << result.err;
+    }
 };
+
+// The game run headless on a profile for a game day, left running until it is killed: its output
+// goes to a pipe that is read only up to its first line, after which the game blocks on it, still
+// holding its profile.
+class RunningGame {
+public:
+    explicit RunningGame(const std::string& data) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            unsetenv("DISPLAY");
+            execl(QM_GAME_PATH, QM_GAME_PATH, "--assets", QM_ASSET_DIR, "--data", data.c_str(), "--headless",
+                  "--seconds", "86400", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~RunningGame() {
+        kill();
+        if (output_ >= 0) {
+            close(output_);
+        }
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // Whether the game printed its first line: the game prints nothing before its profile is open.
+    bool playing() {
+        std::string line;
+        char c = 0;
+        while (output_ >= 0 && read(output_, &c, 1) == 1) {
+            if (c == '\n') {
+                return true;
+            }
+            line += c;
+        }
+        return false;
+    }
+    // Kills the game; true when it was still running then.
+    bool kill() {
+        if (pid_ <= 0) {
+            return false;
+        }
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        const bool wasRunning =
+            waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        pid_ = -1;
+        return wasRunning;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+TEST_F(SimulateTest, AProfileInUseByAnotherRunningGameIsRefusedAndLeftAsItIs) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    // The running game: this process, with the profile open and a commit in its log.
+    SettingsStore running;
+    openReturningProfile(running, store, "777");
+    const std::string file = readFile(store);
+    const std::string log = readFile(store + "-wal");
+    ASSERT_FALSE(log.empty());
+    for (const Start& start : startsOnTheProfile()) {
+        SCOPED_TRACE(start.arguments.back());
+        expectRefused(start);
+        EXPECT_TRUE(readFile(store) == file) << "the store changed";
+        EXPECT_TRUE(readFile(store + "-wal") == log) << "the log changed";
+    }
+    EXPECT_EQ(running.getStringForKey("Cash"), "777");
+    running.close();
+    SettingsStore after;
+    ASSERT_TRUE(after.open(store));
+    EXPECT_EQ(after.getStringForKey("Cash"), "777");
+}
+
+TEST_F(SimulateTest, ASecondGameOnTheProfileOfARunningGameIsRefusedAndTheFirstPlaysOnWithIt) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    {
+        SettingsStore profile;
+        openReturningProfile(profile, store, "777");
+        // A key the game never writes: a profile deleted or started anew would lack it.
+        profile.setStringForKey("Kept", "yes");
+        profile.close();
+    }
+    RunningGame first(data_);
+    ASSERT_TRUE(first.playing());
+    for (const Start& start : startsOnTheProfile()) {
+        SCOPED_TRACE(start.arguments.back());
+        expectRefused(start);
+    }
+    EXPECT_TRUE(first.kill()) << "the first game did not play on";
+    SettingsStore after;
+    ASSERT_TRUE(after.open(store));
+    EXPECT_EQ(after.getStringForKey("Kept"), "yes");
+    EXPECT_EQ(after.getIntegerForKey("Tutorial"), 10000);
+}
+
+TEST_F(CommandLineTest, ADamagedProfileIsSetAsideAsItWasAndANewGameStartsWithAWord) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    std::ofstream(store, std::ios::binary) << "SQLite format 3 and then garbage";
+    const ProgramRun result =
+        game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seconds", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(data_)) {
+        if (entry.path().filename().string().starts_with("settings.sqlite.corrupt-")) {
+            aside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), "SQLite format 3 and then garbage");
+    EXPECT_EQ(linesWith(result.err, "quillmarsh: the profile in " + data_ +
+                                        " was damaged: a new one was started and the old file kept as " +
+                                        aside[0].string() + "\n"),
+              1)
+        << result.err;
+    SettingsStore fresh;
+    ASSERT_TRUE(fresh.open(store));
+    EXPECT_TRUE(fresh.getBoolForKey("UserFirstSetting")) << "no new game was saved";
+}
 
 TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) {
     const std::string unknownVerb = writeScript("verb.txt", "1 touch 10,10\n2 jump\n");

@@ -1,13 +1,15 @@
 // The real game played headless on a store in a data folder, killed with SIGKILL at random moments.
-// After each kill the store must pass integrity_check, open, and hold every value whose flush had
-// returned. The child reports each flush on a pipe before its transaction and once it is
-// committed, so the parent knows exactly which states the store may be in: the one after the last
-// committed flush, or, when a flush was under way, the one after it.
+// After each kill an independent reader, the sqlite3 command line on a copy of the store's files,
+// must find the store intact and holding every value whose flush had returned. The child reports
+// each flush on a pipe before its transaction and once it is committed, so the parent knows exactly
+// which states the store may be in: the one after the last committed flush, or, when a flush was
+// under way, the one after it. Nothing touches the files between the kill and the next start, and
+// the next start (the next child, and a last one at the end) must load exactly what the
+// independent reader read.
 //
-// QM_KILLS sets the number of kills (scripts/killtest.sh runs 100).
+// QM_KILLS sets the number of kills (scripts/killtest.sh runs 1000).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +47,8 @@ constexpr int kDefaultKills = 10;
 constexpr int kMostReportsBeforeKill = 40;
 constexpr std::int64_t kFirstStart = 1709631000;
 constexpr const char* kStarted = "S";
+// Then "L" and what the start loaded for each key the store has ever held.
+constexpr const char* kLoaded = "L";
 
 // A stored value as the file holds it: its type and its text.
 using Row = std::pair<std::string, std::string>;
@@ -93,6 +98,23 @@ std::string reportLine(SettingsStore::FlushStage stage, const SettingsStore::Cha
     return line + "\n";
 }
 
+// A row as the store's reads give it back.
+std::string readBack(const Row& row) {
+    if (row.first == "bool") {
+        return row.second == "0" ? "false" : "true";
+    }
+    return row.second;
+}
+
+// "L", the path the store opened, then key:value in hex for each key ("-" for a key it lacks).
+std::string loadedLine(SettingsStore& store, const std::set<std::string>& keys) {
+    std::string line = std::string(kLoaded) + " " + toHex(store.path());
+    for (const std::string& key : keys) {
+        line += " " + toHex(key) + ":" + (store.hasKey(key) ? toHex(store.getStringForKey(key)) : "-");
+    }
+    return line + "\n";
+}
+
 RowChanges parseChanges(std::string_view line) {
     RowChanges changes;
     std::size_t at = line.find(' ');
@@ -138,7 +160,8 @@ void writeAll(int fd, const std::string& text) {
 
 // The child's play: the harness's game switched onto the data folder's store, then arrivals,
 // merges, sales, frames and trips to the background, at random, until it is killed.
-[[noreturn]] void playUntilKilled(const std::string& store, int round, int reports) {
+[[noreturn]] void playUntilKilled(const std::string& store, const std::set<std::string>& keys, int round,
+                                  int reports) {
     Log::setSink([](std::string_view) {});
     HarnessOptions options;
     options.seed = static_cast<std::uint32_t>(round) + 1;
@@ -150,6 +173,7 @@ void writeAll(int fd, const std::string& text) {
     fs::remove_all(harnessFolder);
     writeAll(reports, std::string(kStarted) + "\n");
     SettingsStore::shared().open(store);
+    writeAll(reports, loadedLine(SettingsStore::shared(), keys));
     SettingsStore::shared().setFlushObserver(
         [reports](SettingsStore::FlushStage stage, const SettingsStore::Changes& changes) {
             writeAll(reports, reportLine(stage, changes));
@@ -199,7 +223,11 @@ void writeAll(int fd, const std::string& text) {
             default:
                 break;
         }
-        harness.step(1 + pick(90));
+        // Frames, with the time between them a window gives the store.
+        for (int frames = 1 + pick(90); frames > 0; --frames) {
+            harness.step(1);
+            SettingsStore::shared().checkpointIfDue();
+        }
     }
 }
 
@@ -209,39 +237,107 @@ struct StoreCheck {
     std::string problem;
 };
 
-// What another program finds in the store: its integrity check and its rows.
-StoreCheck inspect(const std::string& path) {
+// Runs the sqlite3 command line on a database with one statement; its output, or nullopt when it
+// could not run or failed.
+std::optional<std::string> sqliteCli(const std::string& database, const std::string& sql) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execlp("sqlite3", "sqlite3", "-batch", "-bail", database.c_str(), sql.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// What another program finds in the store's files, copied as they lie (the store, its log) into a
+// folder of their own: its integrity check and its rows.
+StoreCheck inspectCopy(const std::string& path, const std::string& copyFolder) {
     StoreCheck check;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        check.problem = "cannot open: " + std::string(sqlite3_errmsg(db));
-        sqlite3_close(db);
+    fs::remove_all(copyFolder);
+    fs::create_directory(copyFolder);
+    const std::string copy = copyFolder + "/settings.sqlite";
+    for (const char* suffix : {"", "-wal"}) {
+        if (fs::exists(path + suffix)) {
+            fs::copy_file(path + suffix, copy + suffix);
+        }
+    }
+    const std::optional<std::string> verdict = sqliteCli(copy, "PRAGMA integrity_check");
+    if (!verdict) {
+        check.problem = "the sqlite3 command line did not run (scripts/setup.sh installs it)";
         return check;
     }
-    sqlite3_stmt* stmt = nullptr;
-    std::string verdict;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            verdict += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
+    check.intact = *verdict == "ok\n";
+    if (!check.intact) {
+        check.problem = "integrity_check: " + *verdict;
+        return check;
     }
-    sqlite3_finalize(stmt);
-    check.intact = verdict == "ok";
-    check.problem = check.intact ? "" : "integrity_check: " + verdict;
-    if (check.intact &&
-        sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &stmt, nullptr) == SQLITE_OK) {
-        const auto text = [&](int column) {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            return std::string(bytes ? bytes : "",
-                               static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-        };
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            check.rows[text(0)] = Row(text(1), text(2));
-        }
-        sqlite3_finalize(stmt);
+    const std::optional<std::string> rows =
+        sqliteCli(copy, "SELECT hex(key), hex(type), hex(CAST(value AS BLOB)) FROM settings");
+    if (!rows) {
+        check.intact = false;
+        check.problem = "the settings table cannot be read";
+        return check;
     }
-    sqlite3_close(db);
+    // One row a line, the columns split by "|": hex holds neither.
+    std::string_view text(*rows);
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        const std::string_view line = text.substr(0, end);
+        const std::size_t first = line.find('|');
+        const std::size_t second = line.find('|', first + 1);
+        check.rows[fromHex(line.substr(0, first))] =
+            Row(fromHex(line.substr(first + 1, second - first - 1)), fromHex(line.substr(second + 1)));
+        text.remove_prefix(end + 1);
+    }
     return check;
+}
+
+// The differences between what a start loaded (an "L" line) and what the independent reader read.
+std::string loadedDifferences(std::string_view line, const std::string& store, const Rows& read,
+                              const std::set<std::string>& keys) {
+    std::vector<std::string_view> items;
+    for (std::size_t at = line.find(' '); at != std::string_view::npos;) {
+        const std::size_t end = line.find(' ', at + 1);
+        items.push_back(line.substr(at + 1, end == std::string_view::npos ? line.npos : end - at - 1));
+        at = end;
+    }
+    if (items.empty() || fromHex(items[0]) != store) {
+        return " opened " + (items.empty() ? std::string("nothing") : fromHex(items[0]));
+    }
+    std::string out;
+    std::size_t next = 1;
+    for (const std::string& key : keys) {
+        const std::string_view item = next < items.size() ? items[next++] : std::string_view("?:?");
+        const std::string_view value = item.substr(item.find(':') + 1);
+        const auto it = read.find(key);
+        const std::optional<std::string> loaded =
+            value == "-" ? std::nullopt : std::optional<std::string>(fromHex(value));
+        const std::optional<std::string> expected =
+            it == read.end() ? std::nullopt : std::optional<std::string>(readBack(it->second));
+        if (loaded != expected) {
+            out +=
+                " " + key + "=" + loaded.value_or("(none)") + " (read " + expected.value_or("(none)") + ")";
+        }
+    }
+    return out;
 }
 
 std::string describe(const Rows& found, const Rows& expected) {
@@ -266,11 +362,20 @@ int killsAsked() {
     return kills && *kills > 0 ? *kills : kDefaultKills;
 }
 
-TEST(KillTest, AKilledGameLosesNoFlushedValueAndLeavesAnIntactStore) {
+void addKeys(std::set<std::string>& keys, const Rows& rows) {
+    for (const auto& [key, row] : rows) {
+        keys.insert(key);
+    }
+}
+
+TEST(KillTest, AKilledGameLosesNoFlushedValueAndTheNextStartLoadsWhatAnotherReaderReads) {
     QM_SKIP_WITHOUT_PROCESSES();
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    const std::string store = folder.path() + "/settings.sqlite";
+    const std::string data = folder.path() + "/data";
+    const std::string copies = folder.path() + "/copy";
+    fs::create_directory(data);
+    const std::string store = data + "/settings.sqlite";
     {
         // A returning player with a few tiles open, so the board has room to play on.
         SettingsStore prepared;
@@ -280,15 +385,26 @@ TEST(KillTest, AKilledGameLosesNoFlushedValueAndLeavesAnIntactStore) {
         prepared.setIntegerForKey("OpenTileNumber", 8);
         prepared.close();
     }
-    StoreCheck start = inspect(store);
-    ASSERT_TRUE(start.intact) << start.problem;
-    Rows durable = start.rows;
+    StoreCheck independent = inspectCopy(store, copies);
+    ASSERT_TRUE(independent.intact) << independent.problem;
+    Rows durable = independent.rows;
+    std::set<std::string> keys;
+    addKeys(keys, durable);
 
     const int kills = killsAsked();
     std::mt19937 random(20240305u);
     int corrupted = 0;
     int lost = 0;
+    int misloaded = 0;
     int flushes = 0;
+    // Whether a start loaded what the independent reader read after the kill before it.
+    const auto compareLoaded = [&](int round, std::string_view loaded) {
+        const std::string differences = loadedDifferences(loaded, store, independent.rows, keys);
+        if (!differences.empty()) {
+            ++misloaded;
+            ADD_FAILURE() << "start " << round << " loaded another state than the files hold:" << differences;
+        }
+    };
     for (int round = 0; round < kills; ++round) {
         const int killAfter = std::uniform_int_distribution<int>(0, kMostReportsBeforeKill)(random);
         int fds[2];
@@ -297,7 +413,7 @@ TEST(KillTest, AKilledGameLosesNoFlushedValueAndLeavesAnIntactStore) {
         ASSERT_NE(child, -1);
         if (child == 0) {
             close(fds[0]);
-            playUntilKilled(store, round, fds[1]);
+            playUntilKilled(store, keys, round, fds[1]);
         }
         close(fds[1]);
 
@@ -327,47 +443,57 @@ TEST(KillTest, AKilledGameLosesNoFlushedValueAndLeavesAnIntactStore) {
         // A line cut short by the kill was never reported.
         std::optional<RowChanges> underWay;
         for (const std::string& line : lines) {
-            if (line.starts_with("W")) {
+            if (line.starts_with(kLoaded)) {
+                compareLoaded(round, line);
+            } else if (line.starts_with("W")) {
                 underWay = parseChanges(line);
             } else if (line.starts_with("D")) {
                 durable = applied(durable, parseChanges(line));
                 underWay.reset();
                 ++flushes;
             }
+            for (const auto& [key, row] : line.starts_with(kLoaded) ? RowChanges() : parseChanges(line)) {
+                keys.insert(key);
+            }
         }
 
-        const StoreCheck after = inspect(store);
+        independent = inspectCopy(store, copies);
         bool asideFound = false;
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
+        for (const auto& entry : fs::directory_iterator(data)) {
             asideFound =
                 asideFound || entry.path().filename().string().find(".corrupt-") != std::string::npos;
         }
-        if (!after.intact || asideFound) {
+        if (!independent.intact || asideFound) {
             ++corrupted;
             ADD_FAILURE() << "round " << round << ": "
-                          << (asideFound ? "the store was moved aside" : after.problem);
+                          << (asideFound ? "the store was moved aside" : independent.problem);
             break;
         }
-        const bool isDurable = after.rows == durable;
-        const bool isUnderWay = underWay && after.rows == applied(durable, *underWay);
+        addKeys(keys, independent.rows);
+        const bool isDurable = independent.rows == durable;
+        const bool isUnderWay = underWay && independent.rows == applied(durable, *underWay);
         if (!isDurable && !isUnderWay) {
             ++lost;
             ADD_FAILURE() << "round " << round << " after " << lines.size()
-                          << " reports:" << describe(after.rows, durable);
+                          << " reports:" << describe(independent.rows, durable);
         }
-        durable = after.rows;
-
-        SettingsStore reopened;
-        EXPECT_TRUE(reopened.open(store));
-        EXPECT_EQ(reopened.path(), store) << "round " << round;
-        reopened.close();
+        durable = independent.rows;
     }
-    std::printf("kills %d, corrupted %d, lost %d, flushes committed %d\n", kills, corrupted, lost, flushes);
+    // The start after the last kill.
+    if (corrupted == 0) {
+        SettingsStore last;
+        EXPECT_TRUE(last.open(store));
+        compareLoaded(kills, loadedLine(last, keys));
+    }
+    std::printf("kills %d, corrupted %d, lost %d, loaded another state %d, flushes committed %d\n", kills,
+                corrupted, lost, misloaded, flushes);
     RecordProperty("kills", kills);
     RecordProperty("corrupted", corrupted);
     RecordProperty("lost", lost);
+    RecordProperty("misloaded", misloaded);
     EXPECT_EQ(corrupted, 0);
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(misloaded, 0);
     EXPECT_GT(flushes, kills) << "the game hardly flushed: the kills did not test much";
 }
 

@@ -48,7 +48,9 @@ TEST_P(TutorialSigkillTest, AGameKilledRightAfterTheStepBeginsFindsTheStepStored
         if (!player.playUntil(step)) {
             return "stuck at step " + std::to_string(TutorialPlayer::step());
         }
-        // The frame (or the touch) that began the step is over: nothing more runs.
+        // A touch's saves are committed with the next frame: once that frame is over (or the frame
+        // that began the step, which is the same frame again), nothing more runs.
+        harness.step(1);
         kill(getpid(), SIGKILL);
         return "survived its own kill";
     });

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -587,6 +590,49 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     }
 }
 
+// A game killed with commits in its log, then its folder made read-only (a file system remounted
+// read-only after errors, say): the file alone is a checkpoint behind.
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadWithTheCommitsItsLogHolds) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const fs::path folder = dir_ / "locked";
+    const fs::path temporary = dir_ / "temporary";
+    fs::create_directory(folder);
+    fs::create_directory(temporary);
+    const std::string path = (folder / "settings.sqlite").string();
+    runAndKill([&](SettingsStore& store) {
+        store.open(path);
+        store.setStringForKey("Cash", "600");
+        store.checkpoint();
+        store.setStringForKey("Cash", "700");
+        store.setIntegerForKey("Level", 4);
+        store.flush();
+        return true;
+    });
+    const std::string file = readFile(path);
+    const std::string log = readFile(path + "-wal");
+    for (const std::string& kept : {path, path + "-wal"}) {
+        fs::permissions(kept, fs::perms(0444));
+    }
+    fs::permissions(folder, fs::perms(0555));
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        SettingsStore store;
+        store.open(path);
+        return store.path() + " " + store.getStringForKey("Cash") + " " +
+               std::to_string(store.getIntegerForKey("Level")) + " " +
+               std::to_string(logLinesWith("read 2 values from " + path));
+    });
+    fs::permissions(folder, fs::perms(0755));
+    for (const std::string& kept : {path, path + "-wal"}) {
+        fs::permissions(kept, fs::perms(0644));
+    }
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, ":memory: 700 4 1");
+    EXPECT_TRUE(readFile(path) == file) << "the store file changed";
+    EXPECT_TRUE(readFile(path + "-wal") == log) << "the log changed";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the private copy was left behind";
+}
+
 TEST_F(SettingsStoreTest, AnUnusableFileThatCannotBeMovedAsideGivesTheDefaultsAndStaysWhereItIs) {
     QM_SKIP_WITHOUT_PROCESSES();
     const fs::path folder = dir_ / "locked";
@@ -671,7 +717,7 @@ TEST_F(SettingsStoreTest, AFlushWhoseRowWriteIsAbortedRollsBackAndTheNextFlushCo
     store.setIntegerForKey("Level", 3);
     store.flush();
     EXPECT_EQ(stages, (std::vector<std::string>{"writing 2", "writing 3", "durable 3"}));
-    EXPECT_EQ(logLinesWith("flush of"), 1);
+    EXPECT_EQ(logLinesWith("cannot save to"), 1);
     store.setFlushObserver(nullptr);
     store.close();
 
@@ -766,5 +812,381 @@ TEST_F(SettingsStoreTest, AValueFlushedInAFrameSurvivesAKillRightAfterThatFrame)
     EXPECT_EQ(store.getIntegerForKey("OpenTileNumber"), 5);
 }
 
+TEST_F(SettingsStoreTest, ASecondStoreOnAFileInUseIsRefusedAtOnceAndReadsNothingOfIt) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore first;
+    ASSERT_TRUE(first.open(path));
+    first.setStringForKey("Cash", "600");
+    first.flush();
+    first.setStringForKey("Cash", "700");
+    first.flush();
+
+    for (const SettingsStore::OpenMode mode :
+         {SettingsStore::OpenMode::Keep, SettingsStore::OpenMode::Fresh}) {
+        SettingsStore second;
+        EXPECT_FALSE(second.open(path, mode));
+        EXPECT_EQ(second.opening(), SettingsStore::Opening::InUse);
+        EXPECT_EQ(second.path(), ":memory:");
+        EXPECT_FALSE(second.hasKey("Cash")) << "a stale copy was read";
+        EXPECT_FALSE(second.isSavingProgress());
+        second.setStringForKey("Cash", "1");
+        second.flush();
+    }
+    // Refused by the lock, before SQLite (and its wait for a busy file) was asked anything.
+    EXPECT_EQ(logLinesWith("is in use by another store"), 2);
+    EXPECT_EQ(first.getStringForKey("Cash"), "700");
+    EXPECT_TRUE(first.isSavingProgress());
+    // Opening its own path again keeps the file owned; closing lets it go.
+    ASSERT_TRUE(first.open(path));
+    EXPECT_EQ(first.getStringForKey("Cash"), "700");
+    first.close();
+    SettingsStore next;
+    ASSERT_TRUE(next.open(path));
+    EXPECT_EQ(next.opening(), SettingsStore::Opening::Opened);
+    EXPECT_EQ(next.getStringForKey("Cash"), "700");
+}
+
+TEST_F(SettingsStoreTest, AStoreInAnotherProcessOwnsTheFileUntilThatProcessIsGone) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const std::string path = file("settings.sqlite");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t owner = fork();
+    ASSERT_NE(owner, -1);
+    if (owner == 0) {
+        SettingsStore store;
+        store.open(path);
+        store.setStringForKey("Cash", "123");
+        store.flush();
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    {
+        SettingsStore second;
+        EXPECT_FALSE(second.open(path));
+        EXPECT_EQ(second.opening(), SettingsStore::Opening::InUse);
+    }
+    kill(owner, SIGKILL);
+    ASSERT_EQ(waitpid(owner, nullptr, 0), owner);
+    close(ready[0]);
+    close(ready[1]);
+    SettingsStore after;
+    ASSERT_TRUE(after.open(path));
+    EXPECT_EQ(after.getStringForKey("Cash"), "123");
+}
+
+// Another program holding the file past the store's wait: the file alone is commits behind its log,
+// so a copy of it would be an older profile shown as the player's.
+TEST_F(SettingsStoreTest, AFileHeldByAnotherProgramIsRefusedAndNeverReadWithoutItsLog) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const std::string path = file("settings.sqlite");
+    runAndKill([&](SettingsStore& store) {
+        store.open(path);
+        store.setStringForKey("Cash", "600");
+        store.checkpoint();
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        return true;
+    });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM settings", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_EQ(store.opening(), SettingsStore::Opening::InUse);
+        EXPECT_FALSE(store.hasKey("Cash")) << "read " << store.getStringForKey("Cash");
+        EXPECT_EQ(logLinesWith("is in use by another program"), 1);
+    }
+    sqlite3_close(other);
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("Cash"), "700");
+}
+
+TEST_F(SettingsStoreTest, AFreshOpenDeletesTheStoreOnlyOnceItOwnsIt) {
+    const std::string path = file("settings.sqlite");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setStringForKey("Cash", "600");
+        store.close();
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path, SettingsStore::OpenMode::Fresh));
+    EXPECT_EQ(store.opening(), SettingsStore::Opening::Opened);
+    EXPECT_FALSE(store.hasKey("Cash"));
+    store.close();
+
+    // A folder where the old store cannot be deleted: nothing is opened.
+    QM_SKIP_WITHOUT_PROCESSES();
+    const fs::path folder = dir_ / "kept";
+    fs::create_directory(folder);
+    const std::string kept = (folder / "settings.sqlite").string();
+    {
+        SettingsStore writer;
+        ASSERT_TRUE(writer.open(kept));
+        writer.setStringForKey("Cash", "900");
+        writer.close();
+    }
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        fs::permissions(folder, fs::perms(0555));
+        SettingsStore refused;
+        const bool opened = refused.open(kept, SettingsStore::OpenMode::Fresh);
+        fs::permissions(folder, fs::perms(0755));
+        return std::string(opened ? "opened" : "refused") + " " +
+               (refused.opening() == SettingsStore::Opening::NotDeleted ? "not deleted" : "?") + " " +
+               std::to_string(logLinesWith("cannot delete " + kept));
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, "refused not deleted 1");
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(kept));
+    EXPECT_EQ(reopened.getStringForKey("Cash"), "900");
+}
+
+TEST_F(SettingsStoreTest, AnUnusableFileSetAsideIsNamedByTheOpening) {
+    constexpr std::int64_t kNow = 1700000000;
+    Clock::shared().setFixedTime(kNow);
+    const std::string path = file("settings.sqlite");
+    writeFile(path, "garbage");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.opening(), SettingsStore::Opening::SetAside);
+    EXPECT_EQ(store.setAsidePath(), path + ".corrupt-" + std::to_string(kNow));
+    EXPECT_EQ(readFile(store.setAsidePath()), "garbage");
+    EXPECT_TRUE(store.isSavingProgress());
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.opening(), SettingsStore::Opening::Opened);
+    EXPECT_EQ(store.setAsidePath(), "");
+}
+
+// Lets the process write files up to the size of the store's log plus `room` bytes: beyond that a
+// write fails as on a full disk. Root is not exempt.
+void limitFileSize(const std::string& log, std::uintmax_t room) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::exists(log) ? fs::file_size(log, ec) : 0;
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(size + room);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void liftFileSizeLimit() {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SettingsStoreTest, AFlushThatFailsHalfwayKeepsItsChangesAndTheFirstFlushThatSucceedsWritesThem) {
+    QM_SKIP_WITHOUT_PROCESSES();
+    const std::string path = file("settings.sqlite");
+    const std::string copy = file("copy.sqlite");
+    // A value of many pages: the disk fills in the middle of writing it.
+    const std::string big(60000, 'b');
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        std::string report;
+        SettingsStore store;
+        store.open(path);
+        store.setStringForKey("Cash", "600");
+        store.flush();
+        report += store.isSavingProgress() ? "saving" : "not saving";
+
+        limitFileSize(path + "-wal", 5 * 4096);
+        store.setStringForKey("Big", big);
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        report += std::string(" | ") + (store.isSavingProgress() ? "saving" : "not saving");
+        // Failing again is not said again, and what was set stays readable.
+        store.setIntegerForKey("Level", 3);
+        store.flush();
+        report += " " + store.getStringForKey("Cash") + " " + std::to_string(store.getIntegerForKey("Level"));
+        report += " " + std::to_string(logLinesWith("cannot save to " + path));
+
+        liftFileSizeLimit();
+        store.setBoolForKey("Sound", false);
+        store.flush();
+        report += std::string(" | ") + (store.isSavingProgress() ? "saving" : "not saving");
+        report += " " + std::to_string(logLinesWith("saving to " + path + " again"));
+        // The files as a kill would leave them now.
+        for (const char* suffix : {"", "-wal"}) {
+            fs::copy_file(path + suffix, copy + suffix);
+        }
+        return report;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, "saving | not saving 700 3 1 | saving 1");
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(copy));
+    EXPECT_EQ(store.getStringForKey("Cash"), "700");
+    EXPECT_EQ(store.getStringForKey("Big"), big);
+    EXPECT_EQ(store.getIntegerForKey("Level"), 3);
+    EXPECT_FALSE(store.getBoolForKey("Sound", true));
+}
+
+TEST_F(SettingsStoreTest, SavingProgressIsTrueOnlyForAFileStoreWhoseLastFlushSucceeded) {
+    SettingsStore store;
+    EXPECT_FALSE(store.isSavingProgress()) << "an in-memory store saves nothing";
+    ASSERT_TRUE(store.open(file("settings.sqlite")));
+    EXPECT_TRUE(store.isSavingProgress()) << "no flush yet";
+    store.close();
+    EXPECT_FALSE(store.isSavingProgress());
+    ASSERT_TRUE(store.open(":memory:"));
+    EXPECT_FALSE(store.isSavingProgress());
+}
+// What the store file alone holds, without its log.
+std::string cashInFileAlone(const std::string& path, const std::string& copy) {
+    fs::remove(copy);
+    fs::copy_file(path, copy);
+    return rawSql(copy, "SELECT value FROM settings WHERE key = 'Cash'");
+}
+
+TEST_F(SettingsStoreTest, TheLogIsCheckpointedOnlyWhenGivenTimeBetweenFrames) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    // Far past the size at which SQLite would checkpoint inside a commit by itself.
+    for (int i = 0; i < 1500; ++i) {
+        store.setStringForKey("Cash", std::to_string(i));
+        store.flush();
+    }
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "") << "a commit checkpointed";
+    // Not inside a frame.
+    store.beginFrame();
+    store.checkpointIfDue();
+    store.endFrame();
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "");
+    store.checkpointIfDue();
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "1499");
+    // Not again until the log has grown as much again.
+    store.setStringForKey("Cash", "next");
+    store.flush();
+    store.checkpointIfDue();
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "1499");
+}
+
+// Pages in a log that has not been started over since it was made, read from its header as another
+// program would.
+int pagesInLog(const std::string& log) {
+    std::ifstream in(log, std::ios::binary);
+    unsigned char header[12] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(log, ec);
+    if (!in || ec || size < 32) {
+        return 0;
+    }
+    const std::uintmax_t pageSize = std::uintmax_t{header[8]} << 24 | std::uintmax_t{header[9]} << 16 |
+                                    std::uintmax_t{header[10]} << 8 | header[11];
+    return static_cast<int>((size - 32) / (24 + pageSize));
+}
+
+TEST_F(SettingsStoreTest, TimeBetweenFramesCheckpointsTheLogFromItsThousandthPage) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    int value = 0;
+    int pages = 0;
+    // A row changed in a table of one page: a page a commit, so the bound itself is reached.
+    while ((pages = pagesInLog(path + "-wal")) < 1000) {
+        ASSERT_FALSE(store.checkpointIfDue()) << pages << " pages";
+        store.setStringForKey("Cash", std::to_string(++value));
+        store.flush();
+    }
+    EXPECT_EQ(pages, 1000);
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), "");
+    EXPECT_TRUE(store.checkpointIfDue());
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), std::to_string(value));
+    EXPECT_FALSE(store.checkpointIfDue()) << "nothing new in the log";
+}
+
+TEST_F(SettingsStoreTest, ACommitCheckpointsByItselfOnlyWhenNothingGaveTheLogTimeForTenThousandPages) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    // Large values fill the log quickly; the last pages come one a commit.
+    const std::string big(400000, 'b');
+    int value = 0;
+    int pages = 0;
+    while ((pages = pagesInLog(path + "-wal")) < 10000) {
+        ASSERT_EQ(cashInFileAlone(path, file("alone.db")), "") << "checkpointed at " << pages << " pages";
+        if (pages < 9800) {
+            store.setStringForKey("Big", big + std::to_string(value));
+        }
+        store.setStringForKey("Cash", std::to_string(++value));
+        store.flush();
+    }
+    EXPECT_EQ(pages, 10000);
+    EXPECT_EQ(cashInFileAlone(path, file("alone.db")), std::to_string(value));
+    EXPECT_EQ(logLinesWith("10000 pages of log and no time given to checkpoint it"), 1);
+    EXPECT_TRUE(store.isSavingProgress());
+}
+
+TEST_F(SettingsStoreTest, InputBetweenFramesJoinsTheNextFramesCommit) {
+    const std::string path = file("settings.sqlite");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    int commits = 0;
+    countCommits(store, commits);
+    store.beginFrame();
+    store.endFrame();
+    store.joinNextFrame();
+    store.setStringForKey("Cash", "600");
+    store.flush();
+    EXPECT_EQ(commits, 0) << "the input committed on its own";
+    store.beginFrame();
+    store.setIntegerForKey("Level", 2);
+    store.flush();
+    store.endFrame();
+    EXPECT_EQ(commits, 1);
+    // A flush after that frame, not from input, commits at once again.
+    store.setIntegerForKey("Level", 3);
+    store.flush();
+    EXPECT_EQ(commits, 2);
+    // Input followed by the background (a checkpoint) before any frame: committed there.
+    store.joinNextFrame();
+    store.setIntegerForKey("Level", 4);
+    store.flush();
+    EXPECT_EQ(commits, 2);
+    ASSERT_TRUE(store.checkpoint());
+    EXPECT_EQ(commits, 3);
+    store.setIntegerForKey("Level", 5);
+    store.flush();
+    EXPECT_EQ(commits, 4);
+    store.setFlushObserver(nullptr);
+}
+TEST_F(SettingsStoreTest, WhatATouchHandlerSavesIsCommittedWithTheNextFrame) {
+    SettingsStore& store = SettingsStore::shared();
+    ASSERT_TRUE(store.open(file("settings.sqlite")));
+    int commits = 0;
+    countCommits(store, commits);
+    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    auto listener = std::make_shared<EventListenerTouchOneByOne>();
+    listener->onTouchBegan = [&store](Touch*, Event*) {
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        return true;
+    };
+    dispatcher.addListenerWithFixedPriority(listener, 1);
+    dispatcher.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(10, 10));
+    EXPECT_EQ(commits, 0) << "the handler committed on its own";
+    store.beginFrame();
+    store.setIntegerForKey("Level", 2);
+    store.flush();
+    store.endFrame();
+    EXPECT_EQ(commits, 1);
+    dispatcher.dispatchTouch(TouchPhase::CANCELLED, 0, Vec2(10, 10));
+    dispatcher.removeListener(listener);
+    store.setFlushObserver(nullptr);
+    store.close();
+}
 }  // namespace
 }  // namespace qm

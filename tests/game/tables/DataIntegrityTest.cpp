@@ -46,10 +46,13 @@ const std::vector<std::string> kLanguages = {"en", "ko"};
 const std::vector<int> kCodeTexts = {
     411, 412, 413, 414, 415, 416, 426, 428, 431, 432, 433, 436, 437, 438, 441, 443, 444, 445, 446, 447, 451,
     452, 456, 457, 472, 474, 476, 486, 526, 527, 531, 540, 541, 542, 543, 544, 641, 642, 643, 644, 645, 646,
-    647, 648, 652, 656, 657, 658, 659, 660, 661, 662, 663, 664, 667, 669, 670, 674, 676, 677, 678, 679};
+    647, 648, 652, 656, 657, 658, 659, 660, 661, 662, 663, 664, 667, 669, 670, 674, 676, 677, 678, 679,
+    // The desktop game's notices about saving.
+    901, 902, 903, 904};
 
 // Texts that their callers use as printf formats, with the one conversion the callers fill in.
-const std::map<int, std::string> kFormatTexts = {{428, "%d"}, {527, "%d"}, {648, "%s"}, {664, "%s"}};
+const std::map<int, std::string> kFormatTexts = {{428, "%d"}, {527, "%d"}, {648, "%s"},
+                                                 {664, "%s"}, {901, "%s"}, {904, "%s"}};
 
 std::string readAsset(const std::string& name) {
     std::ifstream file(std::string(QM_ASSET_DIR) + "/" + name, std::ios::binary);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Tells the player, over the game and on the error output, what the settings store cannot do for
+// them: that a damaged profile was set aside and a new one started, that progress is not being
+// saved (a folder that cannot be written, a disk that is full or gone), and that it is saved again.
+// The store's log says it too.
+class StoreNotices {
+public:
+    // Once the game shows: what opening the store in `folder` found.
+    void tellOpening(const std::string& folder);
+    // Every frame: a change in whether progress is being saved is told once.
+    void update();
+
+private:
+    bool failing_ = false;
+};
