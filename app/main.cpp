@@ -29,7 +29,6 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/host/DesktopJavaHost.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -37,7 +36,8 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
-#include "game/platform/GameDesktopHostCallbacks.h"
+#include "game/platform/desktop/DesktopJavaHost.h"
+#include "game/platform/desktop/GameDesktopHostCallbacks.h"
 
 namespace {
 
@@ -86,11 +86,7 @@ qm::DesktopJavaHost& installDesktopHost(const Options& options) {
     settings.dataFolder = dataFolder(options).string();
     settings.supportAddress = GameConfig::getShareGameConfig()->fnGetValue("SupportMailAddress");
     settings.appVersion = qm::Application::shared().getVersion();
-    settings.callbacks = GameDesktopHostCallbacks::fnCreate();
-    auto host = std::make_unique<qm::DesktopJavaHost>(std::move(settings));
-    qm::DesktopJavaHost& installed = *host;
-    qm::JavaHost::install(std::move(host));
-    return installed;
+    return GameDesktopHostCallbacks::fnInstallHost(std::move(settings));
 }
 
 // With --clock, the game's wall clock starts there and moves on with the game time (frames), the

@@ -18,6 +18,7 @@
 #include "engine/storage/FileUtils.h"
 #include "game/core/GameBase.h"
 #include "game/platform/GameConfig.h"
+#include "game/platform/desktop/GameDesktopHostCallbacks.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
@@ -44,6 +45,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         options_.presetStore(SettingsStore::shared());
         SettingsStore::shared().flush();
     }
+    // The desktop's stand-in for the Java host, with its files in memory; a harness may install
+    // another in installServices.
+    GameDesktopHostCallbacks::fnInstallHost();
     if (options_.installServices) {
         options_.installServices();
     }

@@ -23,6 +23,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/web/BrowserProfileFolder.h"
 #include "game/core/AppDelegate.h"
+#include "game/platform/desktop/GameDesktopHostCallbacks.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
         qm::Random::seed(*g.options.seed);
     }
     qm::AudioEngine::install(std::make_unique<qm::OpenALAudioEngine>());
+    // The browser keeps the desktop's stand-in for the Java host, with its files in memory.
+    GameDesktopHostCallbacks::fnInstallHost();
     if (!g.runner.launch()) {
         std::fprintf(stderr, "quillmarsh: the game did not launch\n");
         qm_show_page_message("Sorry, the game could not start.");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/FrameStep.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 
@@ -19,7 +20,7 @@ int HeadlessRunner::step(int frames, float dt) {
         virtualTime_ += dt;
         advanceWallClock(dt);
         if (director.isAnimating()) {
-            director.mainLoop(dt);
+            stepFrame(director, dt);
             ++ran;
         }
     }

@@ -1,7 +1,7 @@
 #include "engine/host/JavaHost.h"
 
 #include "engine/base/Log.h"
-#include "engine/host/DesktopJavaHost.h"
+#include "engine/host/LoggingJavaHost.h"
 
 namespace qm {
 namespace {
@@ -40,7 +40,7 @@ std::string describeJavaArgs(const std::vector<JavaArg>& args) {
 JavaHost& JavaHost::shared() {
     auto& host = installed();
     if (!host) {
-        host = std::make_unique<DesktopJavaHost>();
+        host = std::make_unique<LoggingJavaHost>();
     }
     return *host;
 }

@@ -21,7 +21,7 @@ public:
     virtual ~JavaHost() = default;
 
     static JavaHost& shared();
-    // Installs the host the process uses (the desktop host until then; null restores it).
+    // Installs the host the process uses (until then LoggingJavaHost, which null restores).
     static void install(std::unique_ptr<JavaHost> host);
 
     virtual bool hasStaticMethod(const std::string& className, const std::string& method,

@@ -7,7 +7,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/storage/SettingsStore.h"
 
 namespace qm {
 
@@ -117,14 +116,6 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::mainLoop(float dt) {
-    // Everything the frame flushes to the settings store is committed once, at its end.
-    SettingsStore& store = SettingsStore::shared();
-    store.beginFrame();
-    runFrame(dt);
-    store.endFrame();
-}
-
-void Director::runFrame(float dt) {
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
     Scheduler& scheduler = getScheduler();

@@ -62,8 +62,8 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // One frame with the given dt in seconds; the settings store commits what the frame flushed
-    // once, at its end.
+    // One frame with the given dt in seconds: actions, then scheduled callbacks, then drawing.
+    // Runners play it through stepFrame (engine/app/FrameStep.h), which commits what it saved.
     void mainLoop(float dt);
     std::uint64_t getTotalFrames() const { return totalFrames_; }
     // Time advanced by mainLoop since the director was made or reset.
@@ -91,7 +91,6 @@ private:
     Director();
     ~Director();
     void updateViewport();
-    void runFrame(float dt);
 
     Size frameSize_{720, 1280};
     Size designSize_{720, 1280};

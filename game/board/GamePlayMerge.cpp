@@ -1,12 +1,11 @@
 #include "game/board/GamePlayMerge.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
+#include "game/board/BoardTileLayout.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameNativeBridge.h"
@@ -21,10 +20,6 @@
 namespace {
 
 constexpr int kHintHandZOrder = 300;
-// Below a placed node the layout keeps room for the pet standing on it, in units of its scale.
-constexpr float kLayoutFootRoom = 65.0f;
-// Above this content width / height ratio the pitch follows the screen's shrink factor.
-constexpr float kWideBoardRatio = 0.6f;
 constexpr float kCoinPopupScale = 1.75f;
 
 }  // namespace
@@ -211,69 +206,37 @@ void GamePlayMerge::fnOpenTileLoading() {
             }
         }
     }
-    if (placed.empty()) {
-        boardOffset_ = frameNode_->getPosition();
-        return;
-    }
-
-    float minX = std::numeric_limits<float>::max();
-    float minY = minX;
-    float maxX = std::numeric_limits<float>::lowest();
-    float maxY = maxX;
+    BoardTileLayout::Input layoutInput;
+    layoutInput.cells.reserve(placed.size());
     for (const tagMERGETILEINFO* cell : placed) {
-        minX = std::min(minX, cell->mapPos.x);
-        maxX = std::max(maxX, cell->mapPos.x);
-        minY = std::min(minY, cell->mapPos.y);
-        maxY = std::max(maxY, cell->mapPos.y);
+        layoutInput.cells.push_back({cell->mapPos, fnPlacedNode(cell)->getContentSize()});
     }
-    const float columns = maxX - minX + 1.0f;
-    const float rows = maxY - minY + 1.0f;
-    const float cellW = kFrameSide / columns;
-    const float cellH = kFrameSide / rows;
-    float pitch = (cellW + cellH) / 2.0f;
-    const qm::Size boardSize = getContentSize();
-    if (boardSize.height > 0.0f && boardSize.width / boardSize.height > kWideBoardRatio) {
-        pitch *= GameMath::fnScreenViewSizeScale();
-    }
-
-    float left = std::numeric_limits<float>::max();
-    float bottom = left;
-    float right = std::numeric_limits<float>::lowest();
-    float top = right;
-    for (tagMERGETILEINFO* cell : placed) {
-        qm::Node* node =
-            cell->tileNode ? static_cast<qm::Node*>(cell->tileNode.get()) : cell->plusButton.get();
-        const qm::Vec2 pos(pitch * (cell->mapPos.x - minX) + cellW / 2.0f,
-                           kFrameSide - cellH / 2.0f - pitch * (cell->mapPos.y - minY));
-        node->setPosition(pos);
-        const qm::Size size = node->getContentSize();
-        const float scale = (size.width > 0.0f && size.height > 0.0f)
-                                ? std::min(pitch / size.width, pitch / size.height)
-                                : 1.0f;
-        node->setScale(scale);
-        if (cell->coinPopup) {
-            cell->coinPopup->setScale(kCoinPopupScale);
-        }
-        const qm::Vec2 half(size.width * scale / 2.0f, size.height * scale / 2.0f);
-        const qm::Vec2 lowerLeft = frameNode_->convertToWorldSpace(
-            qm::Vec2(pos.x - half.x, pos.y - half.y - kLayoutFootRoom * scale));
-        const qm::Vec2 upperRight = frameNode_->convertToWorldSpace(qm::Vec2(pos.x + half.x, pos.y + half.y));
-        left = std::min(left, lowerLeft.x);
-        bottom = std::min(bottom, lowerLeft.y);
-        right = std::max(right, upperRight.x);
-        top = std::max(top, upperRight.y);
-    }
-
-    const float screenLeft = convertToWorldSpace(fnDesignPos(0.0f, 0.0f)).x;
-    const float screenRight = convertToWorldSpace(fnDesignPos(kDesignWidth, 0.0f)).x;
-    const float dx = ((screenRight - right) - (left - screenLeft)) / 2.0f;
+    layoutInput.frameSide = kFrameSide;
+    layoutInput.screen = getContentSize();
+    layoutInput.viewScale = GameMath::fnScreenViewSizeScale();
+    layoutInput.frameWorldOrigin = frameNode_->convertToWorldSpace(qm::Vec2());
+    layoutInput.screenLeft = convertToWorldSpace(fnDesignPos(0.0f, 0.0f)).x;
+    layoutInput.screenRight = convertToWorldSpace(fnDesignPos(kDesignWidth, 0.0f)).x;
     GameUIMgr* hud = GameUIMgr::getShareGameUIMgr();
-    const float hudTop = hud->fnTopValue().x;
-    const float hudBottom = hud->fnBottomValue().x;
-    const float dy = ((hudTop - top) - (bottom - hudBottom)) / 2.0f;
-    // The shifts are world lengths; the board node is unscaled, so they apply to the frame as they are.
-    frameNode_->setPosition(frameNode_->getPosition() + qm::Vec2(dx, dy));
+    layoutInput.hudTop = hud->fnTopValue().x;
+    layoutInput.hudBottom = hud->fnBottomValue().x;
+    const BoardTileLayout layout = BoardTileLayout::fnLayOut(layoutInput);
+
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        qm::Node* node = fnPlacedNode(placed[i]);
+        node->setPosition(layout.placements[i].position);
+        node->setScale(layout.placements[i].scale);
+        if (placed[i]->coinPopup) {
+            placed[i]->coinPopup->setScale(kCoinPopupScale);
+        }
+    }
+    // The shift is a world length; the board node is unscaled, so it applies to the frame as it is.
+    frameNode_->setPosition(frameNode_->getPosition() + layout.frameShift);
     boardOffset_ = frameNode_->getPosition();
+}
+
+qm::Node* GamePlayMerge::fnPlacedNode(const tagMERGETILEINFO* cell) {
+    return cell->tileNode ? static_cast<qm::Node*>(cell->tileNode.get()) : cell->plusButton.get();
 }
 
 tagMERGETILEINFO* GamePlayMerge::fnFindTileInfoAtMapPos(qm::Vec2 mapPos) const {

@@ -66,6 +66,8 @@ public:
     void fnGameMapCreate();
     // Creates the tiles and the plus button the opened-tile count calls for and lays the board out.
     void fnOpenTileLoading();
+    // The node an open cell or the plus tile shows: its tile, else its plus button.
+    static qm::Node* fnPlacedNode(const tagMERGETILEINFO* cell);
     tagMERGETILEINFO* fnFindTileInfoAtMapPos(qm::Vec2 mapPos) const;
     // The first open cell other than the dragged one whose tile holds the touch's world location.
     tagMERGETILEINFO* fnFindTileInfoAtTouch(qm::Touch* touch) const;

@@ -486,7 +486,10 @@ qm::Vec2 GameMath::fnDisPlaySizeToPos(qm::Size area, qm::Vec2 pos, qm::Size fram
 }
 
 float GameMath::fnScreenViewSizeScale() {
-    const qm::Size visible = qm::Director::getInstance().getVisibleSize();
+    return fnScreenViewSizeScale(qm::Director::getInstance().getVisibleSize());
+}
+
+float GameMath::fnScreenViewSizeScale(qm::Size visible) {
     const float sx = std::min(visible.width / kDesignFrame.width, 1.0f);
     const float sy = std::min(visible.height / kDesignFrame.height, 1.0f);
     return std::min(sx, sy);

@@ -44,6 +44,8 @@ public:
     static qm::Vec2 fnDisPlaySizeToPos(qm::Size area, qm::Vec2 pos, qm::Size frame);
     // Uniform shrink factor for screens smaller than the design frame; 1 otherwise.
     static float fnScreenViewSizeScale();
+    // The same for a given visible size.
+    static float fnScreenViewSizeScale(qm::Size visible);
     // Uniform in [a, max(a, b)].
     static int fnRandom(int a, int b);
     // a..b each once in random order; empty when b < a.

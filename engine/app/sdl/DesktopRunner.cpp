@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/app/FrameStep.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -197,7 +198,7 @@ bool DesktopRunner::step(bool& drew) {
             clock.advance(static_cast<std::int64_t>(whole));
         }
     }
-    director.mainLoop(kFrameInterval);
+    stepFrame(director, kFrameInterval);
     ++frames_;
     drew = true;
     return true;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/app/FrameStep.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -214,7 +215,7 @@ void WebRunner::step() {
     Director& director = Director::getInstance();
     director.setRenderer(renderer_.get());
     virtualTime_ += static_cast<double>(kFrameInterval);
-    director.mainLoop(kFrameInterval);
+    stepFrame(director, kFrameInterval);
     ++frames_;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -107,6 +109,39 @@ TEST(GLViewTest, TheCurrentViewSizesTheDirectorsFrame) {
     qm::GLView::setCurrent(nullptr);
     EXPECT_EQ(qm::GLView::current(), nullptr);
     qm::Director::getInstance().reset();
+}
+
+TEST_F(HeadlessRunnerTest, AFrameCommitsTheSettingsStoreOnceHoweverManyFlushesItMakes) {
+    qm::test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    qm::SettingsStore& store = qm::SettingsStore::shared();
+    ASSERT_TRUE(store.open(folder.path() + "/settings.sqlite"));
+    int commits = 0;
+    int committedInFrame = 0;
+    store.setFlushObserver(
+        [&commits](qm::SettingsStore::FlushStage stage, const qm::SettingsStore::Changes&) {
+            commits += stage == qm::SettingsStore::FlushStage::Durable ? 1 : 0;
+        });
+    ASSERT_TRUE(runner.launch());
+    int flushes = 0;
+    app.scene->schedule(
+        [&](float) {
+            for (int i = 0; i < flushes; ++i) {
+                store.setIntegerForKey("Flush", i);
+                store.flush();
+            }
+            committedInFrame = commits;
+        },
+        "flushes");
+    for (const int perFrame : {1, 7, 0, 2}) {
+        flushes = perFrame;
+        const int before = commits;
+        EXPECT_EQ(runner.step(1, 1.0f / 60), 1);
+        EXPECT_EQ(committedInFrame, before) << perFrame << " flushes: committed inside the frame";
+        EXPECT_EQ(commits - before, perFrame > 0 ? 1 : 0) << perFrame << " flushes";
+    }
+    store.setFlushObserver(nullptr);
+    store.close();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "engine/host/DesktopJavaHost.h"
+#include "engine/host/LoggingJavaHost.h"
 
 namespace qm {
 namespace {
@@ -110,9 +110,9 @@ TEST_F(RecordingJavaHostTest, LookupsThatCannotSucceedAndCallsThatDoNotFitAreNot
     EXPECT_EQ(Log::history().size(), 3u);
 }
 
-TEST(JavaHost, SharedIsTheDesktopHostUntilAnotherIsInstalled) {
+TEST(JavaHost, SharedIsTheLoggingHostUntilAnotherIsInstalled) {
     JavaHost::install(nullptr);
-    EXPECT_NE(dynamic_cast<DesktopJavaHost*>(&JavaHost::shared()), nullptr);
+    EXPECT_NE(dynamic_cast<LoggingJavaHost*>(&JavaHost::shared()), nullptr);
 
     auto owned = std::make_unique<RecordingJavaHost>();
     RecordingJavaHost* recording = owned.get();
@@ -122,7 +122,21 @@ TEST(JavaHost, SharedIsTheDesktopHostUntilAnotherIsInstalled) {
     EXPECT_EQ(recording->calls().size(), 1u);
 
     JavaHost::install(nullptr);
-    EXPECT_NE(dynamic_cast<DesktopJavaHost*>(&JavaHost::shared()), nullptr);
+    EXPECT_NE(dynamic_cast<LoggingJavaHost*>(&JavaHost::shared()), nullptr);
+}
+
+TEST(LoggingJavaHost, FindsNoMethodAndAnswersEveryCallWithNothingAndALine) {
+    LoggingJavaHost host;
+    Log::clearHistory();
+    EXPECT_FALSE(host.hasStaticMethod(kHelper, "fnSoundLoadJNI", "()V"));
+    host.callStaticVoid(kHelper, "fnSoundLoadJNI", "()V", {});
+    EXPECT_EQ(host.callStaticInt(kHelper, "fnGetInt", "(I)I", {3}), 0);
+    EXPECT_EQ(host.callStaticFloat(kHelper, "fnGetFloat", "()F", {}), 0.0f);
+    EXPECT_EQ(host.callStaticString(kHelper, "fnPhoneCountry", "()Ljava/lang/String;", {std::string("x")}),
+              "");
+    ASSERT_EQ(Log::history().size(), 4u);
+    EXPECT_NE(Log::history()[3].find("fnPhoneCountry()Ljava/lang/String;(\"x\")"), std::string::npos)
+        << Log::history()[3];
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/storage/SettingsStore.h"
 #include "tests/engine/scene/SceneTestSupport.h"
-#include "tests/support/TempFolder.h"
 
 namespace qm::test {
 namespace {
@@ -163,38 +161,6 @@ TEST_F(DirectorTest, FrameRunsActionsThenSchedulesThenDrawsTheScene) {
 
 // However many flushes a frame makes (a payout, a merge, a save each flush), the settings store
 // commits once, at the frame's end; a frame that flushes nothing commits nothing.
-TEST_F(DirectorTest, AFrameCommitsTheSettingsStoreOnceHoweverManyFlushesItMakes) {
-    test::TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    SettingsStore& store = SettingsStore::shared();
-    ASSERT_TRUE(store.open(folder.path() + "/settings.sqlite"));
-    int commits = 0;
-    int committedInFrame = 0;
-    store.setFlushObserver([&commits](SettingsStore::FlushStage stage, const SettingsStore::Changes&) {
-        commits += stage == SettingsStore::FlushStage::Durable ? 1 : 0;
-    });
-    int flushes = 0;
-    RefPtr<Node> node = attached();
-    node->schedule(
-        [&](float) {
-            for (int i = 0; i < flushes; ++i) {
-                store.setIntegerForKey("Flush", i);
-                store.flush();
-            }
-            committedInFrame = commits;
-        },
-        "flushes");
-    for (const int perFrame : {1, 7, 0, 2}) {
-        flushes = perFrame;
-        const int before = commits;
-        frames(1);
-        EXPECT_EQ(committedInFrame, before) << perFrame << " flushes: committed inside the frame";
-        EXPECT_EQ(commits - before, perFrame > 0 ? 1 : 0) << perFrame << " flushes";
-    }
-    store.setFlushObserver(nullptr);
-    store.close();
-}
-
 TEST_F(DirectorTest, ResetDropsEverythingButTheView) {
     director().setFrameSize(Size(1080, 2340));
     RefPtr<Node> node = attached();

@@ -1,4 +1,4 @@
-#include "engine/host/DesktopMailer.h"
+#include "game/platform/desktop/DesktopMailer.h"
 
 #include "engine/base/Log.h"
 

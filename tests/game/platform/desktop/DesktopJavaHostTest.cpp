@@ -1,4 +1,4 @@
-#include "engine/host/DesktopJavaHost.h"
+#include "game/platform/desktop/DesktopJavaHost.h"
 
 #include <sys/stat.h>
 

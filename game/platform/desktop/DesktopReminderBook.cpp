@@ -1,10 +1,10 @@
-#include "engine/host/DesktopReminderBook.h"
+#include "game/platform/desktop/DesktopReminderBook.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/base/Log.h"
-#include "engine/host/HostFile.h"
+#include "game/platform/desktop/HostFile.h"
 
 namespace qm {
 namespace {

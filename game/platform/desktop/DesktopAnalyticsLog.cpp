@@ -1,9 +1,9 @@
-#include "engine/host/DesktopAnalyticsLog.h"
+#include "game/platform/desktop/DesktopAnalyticsLog.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
-#include "engine/host/HostFile.h"
+#include "game/platform/desktop/HostFile.h"
 
 namespace qm {
 namespace {

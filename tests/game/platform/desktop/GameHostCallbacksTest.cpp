@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/host/DesktopJavaHost.h"
 #include "engine/host/HostCallbackQueue.h"
 #include "game/core/GameBase.h"
-#include "game/platform/GameDesktopHostCallbacks.h"
 #include "game/platform/GameNativeBridge.h"
+#include "game/platform/desktop/DesktopJavaHost.h"
+#include "game/platform/desktop/GameDesktopHostCallbacks.h"
 #include "game/player/GameUserData.h"
 #include "game/popups/GamePopupGooglePlay.h"
 #include "game/popups/GamePopupOption.h"

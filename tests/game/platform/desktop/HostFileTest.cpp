@@ -1,4 +1,4 @@
-#include "engine/host/HostFile.h"
+#include "game/platform/desktop/HostFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

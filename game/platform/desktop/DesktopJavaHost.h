@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/host/DesktopAnalyticsLog.h"
-#include "engine/host/DesktopMailer.h"
-#include "engine/host/DesktopReminderBook.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/JniSignature.h"
+#include "game/platform/desktop/DesktopAnalyticsLog.h"
+#include "game/platform/desktop/DesktopMailer.h"
+#include "game/platform/desktop/DesktopReminderBook.h"
 
 namespace qm {
 

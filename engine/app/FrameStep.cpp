@@ -1,0 +1,15 @@
+#include "engine/app/FrameStep.h"
+
+#include "engine/scene/Director.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace qm {
+
+void stepFrame(Director& director, float dt) {
+    SettingsStore& store = SettingsStore::shared();
+    store.beginFrame();
+    director.mainLoop(dt);
+    store.endFrame();
+}
+
+}  // namespace qm
