@@ -1,5 +1,6 @@
 #include "engine/app/FrameStep.h"
 
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -10,6 +11,10 @@ void stepFrame(Director& director, float dt) {
     store.beginFrame();
     director.mainLoop(dt);
     store.endFrame();
+}
+
+void joinInputToFrames(Director& director) {
+    director.getEventDispatcher().setBeforeInput([] { SettingsStore::shared().joinNextFrame(); });
 }
 
 }  // namespace qm

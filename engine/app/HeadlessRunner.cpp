@@ -10,6 +10,7 @@ namespace qm {
 
 bool HeadlessRunner::launch() {
     application_.initGLContextAttrs();
+    joinInputToFrames(Director::getInstance());
     return application_.applicationDidFinishLaunching();
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
-#include "engine/storage/SettingsStore.h"
 
 namespace qm {
 
@@ -66,6 +65,7 @@ struct EventDispatcher::Impl {
     std::map<int, ActiveTouch> touches;
     std::uint64_t nextOrder = 0;
     TouchScope scope;
+    InputHook beforeInput;
 
     // False for a scene-graph listener that the current scope shuts out.
     static bool admitted(const TouchRegistration& r, const Node* scopeNode) {
@@ -295,9 +295,14 @@ void EventDispatcher::setTouchScope(TouchScope scope) {
     impl_->scope = std::move(scope);
 }
 
+void EventDispatcher::setBeforeInput(InputHook hook) {
+    impl_->beforeInput = std::move(hook);
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoint) {
-    // What the handlers save is committed with the frame, not on its own.
-    SettingsStore::shared().joinNextFrame();
+    if (impl_->beforeInput) {
+        impl_->beforeInput();
+    }
     if (phase == TouchPhase::BEGAN) {
         // A touch id that begins again ends the old touch first.
         impl_->follow(TouchPhase::CANCELLED, touchId, worldPoint);
@@ -308,7 +313,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 worldPoi
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
-    SettingsStore::shared().joinNextFrame();
+    if (impl_->beforeInput) {
+        impl_->beforeInput();
+    }
     // Listeners of nodes in the running scene, the latest added first.
     const auto listeners = impl_->keyListeners;
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {

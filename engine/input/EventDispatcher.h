@@ -100,6 +100,7 @@ class EventDispatcher {
 public:
     // Names the node that owns touches now, or null for none; asked at every touch event.
     using TouchScope = std::function<Node*()>;
+    using InputHook = std::function<void()>;
 
     EventDispatcher();
     ~EventDispatcher();
@@ -120,6 +121,8 @@ public:
 
     // Replaces the touch scope; an empty one lets every listener take part again.
     void setTouchScope(TouchScope scope);
+    // Called before every touch and key event is handed to the listeners (empty: nothing).
+    void setBeforeInput(InputHook hook);
 
     // Touch points are world points. A touch id that began stays claimed until ended or cancelled; a
     // began with an id still active cancels the old touch first.

@@ -147,6 +147,7 @@ bool DesktopRunner::launch() {
     if (!renderer_) {
         return false;
     }
+    joinInputToFrames(Director::getInstance());
     return application_.applicationDidFinishLaunching();
 }
 

@@ -171,6 +171,7 @@ bool WebRunner::launch() {
     if (!renderer_) {
         return false;
     }
+    joinInputToFrames(Director::getInstance());
     return application_.applicationDidFinishLaunching();
 }
 

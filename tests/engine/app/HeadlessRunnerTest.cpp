@@ -7,6 +7,7 @@
 
 #include "engine/app/GLView.h"
 #include "engine/base/Clock.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
@@ -142,6 +143,45 @@ TEST_F(HeadlessRunnerTest, AFrameCommitsTheSettingsStoreOnceHoweverManyFlushesIt
     }
     store.setFlushObserver(nullptr);
     store.close();
+}
+
+TEST_F(HeadlessRunnerTest, WhatATouchHandlerSavesIsCommittedWithTheNextFrame) {
+    qm::test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    qm::SettingsStore& store = qm::SettingsStore::shared();
+    ASSERT_TRUE(store.open(folder.path() + "/settings.sqlite"));
+    int commits = 0;
+    store.setFlushObserver(
+        [&commits](qm::SettingsStore::FlushStage stage, const qm::SettingsStore::Changes&) {
+            commits += stage == qm::SettingsStore::FlushStage::Durable ? 1 : 0;
+        });
+    ASSERT_TRUE(runner.launch());
+    app.scene->schedule(
+        [&store](float) {
+            store.setIntegerForKey("Level", 2);
+            store.flush();
+        },
+        "save");
+    qm::EventDispatcher& dispatcher = qm::Director::getInstance().getEventDispatcher();
+    auto listener = std::make_shared<qm::EventListenerTouchOneByOne>();
+    listener->onTouchBegan = [&store](qm::Touch*, qm::Event*) {
+        store.setStringForKey("Cash", "700");
+        store.flush();
+        return true;
+    };
+    dispatcher.addListenerWithFixedPriority(listener, 1);
+    dispatcher.dispatchTouch(qm::TouchPhase::BEGAN, 0, qm::Vec2(10, 10));
+    EXPECT_EQ(commits, 0) << "the handler committed on its own";
+    EXPECT_EQ(runner.step(1, 1.0f / 60), 1);
+    EXPECT_EQ(commits, 1) << "the touch's save and the frame's are one commit";
+    dispatcher.dispatchTouch(qm::TouchPhase::CANCELLED, 0, qm::Vec2(10, 10));
+    dispatcher.removeListener(listener);
+    store.setFlushObserver(nullptr);
+    store.close();
+    qm::SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(folder.path() + "/settings.sqlite"));
+    EXPECT_EQ(reopened.getStringForKey("Cash"), "700");
+    EXPECT_EQ(reopened.getIntegerForKey("Level"), 2);
 }
 
 }  // namespace

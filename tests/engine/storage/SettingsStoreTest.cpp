@@ -20,8 +20,6 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/scene/Director.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -1162,31 +1160,6 @@ TEST_F(SettingsStoreTest, InputBetweenFramesJoinsTheNextFramesCommit) {
     store.flush();
     EXPECT_EQ(commits, 4);
     store.setFlushObserver(nullptr);
-}
-TEST_F(SettingsStoreTest, WhatATouchHandlerSavesIsCommittedWithTheNextFrame) {
-    SettingsStore& store = SettingsStore::shared();
-    ASSERT_TRUE(store.open(file("settings.sqlite")));
-    int commits = 0;
-    countCommits(store, commits);
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    auto listener = std::make_shared<EventListenerTouchOneByOne>();
-    listener->onTouchBegan = [&store](Touch*, Event*) {
-        store.setStringForKey("Cash", "700");
-        store.flush();
-        return true;
-    };
-    dispatcher.addListenerWithFixedPriority(listener, 1);
-    dispatcher.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(10, 10));
-    EXPECT_EQ(commits, 0) << "the handler committed on its own";
-    store.beginFrame();
-    store.setIntegerForKey("Level", 2);
-    store.flush();
-    store.endFrame();
-    EXPECT_EQ(commits, 1);
-    dispatcher.dispatchTouch(TouchPhase::CANCELLED, 0, Vec2(10, 10));
-    dispatcher.removeListener(listener);
-    store.setFlushObserver(nullptr);
-    store.close();
 }
 }  // namespace
 }  // namespace qm
