@@ -61,6 +61,15 @@ void touchOnce() {
     director().getEventDispatcher().dispatchTouch(TouchPhase::ENDED, 0, Vec2());
 }
 
+// Fresh when `act` no longer reaches the callback that counts: the count stays as it was.
+IsFresh countStaysThrough(std::shared_ptr<int> count, std::function<void()> act) {
+    return [count, act] {
+        const int before = *count;
+        act();
+        return *count == before;
+    };
+}
+
 // Every piece of state a reset empties. A new cache or singleton of the engine is one row here, and
 // one step of the reset in engine/app/EngineReset.cpp.
 const std::vector<Piece>& pieces() {
@@ -126,11 +135,7 @@ const std::vector<Piece>& pieces() {
              auto listener = std::make_shared<EventListenerTouchOneByOne>();
              listener->onTouchBegan = [heard](Touch*, Event*) { return ++*heard > 0; };
              director().getEventDispatcher().addListenerWithFixedPriority(listener, 1);
-             return [heard] {
-                 const int before = *heard;
-                 touchOnce();
-                 return *heard == before;
-             };
+             return countStaysThrough(heard, touchOnce);
          }},
         {"touch scope", EngineKeep::Nothing,
          [](const std::string&) -> IsFresh {
@@ -139,11 +144,7 @@ const std::vector<Piece>& pieces() {
                  ++*asked;
                  return nullptr;
              });
-             return [asked] {
-                 const int before = *asked;
-                 touchOnce();
-                 return *asked == before;
-             };
+             return countStaysThrough(asked, touchOnce);
          }},
         {"host callbacks", EngineKeep::Nothing,
          [](const std::string&) -> IsFresh {
@@ -157,11 +158,7 @@ const std::vector<Piece>& pieces() {
                  ++*made;
                  return Node::create();
              });
-             return [made] {
-                 const int before = *made;
-                 Button::create("normal.png");
-                 return *made == before;
-             };
+             return countStaysThrough(made, [] { Button::create("normal.png"); });
          }},
         {"system font language", EngineKeep::Nothing,
          [](const std::string&) -> IsFresh {
