@@ -8,13 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
+
 namespace qm {
 namespace {
 
 class HostCallbackQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { queue().clear(); }
-    void TearDown() override { queue().clear(); }
+    void SetUp() override { resetEngine(); }
+    void TearDown() override { resetEngine(); }
     static HostCallbackQueue& queue() { return HostCallbackQueue::shared(); }
     HostCallbackQueue::Effect note(const std::string& what) {
         return [this, what] { ran_.push_back(what); };
