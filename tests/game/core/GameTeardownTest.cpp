@@ -193,6 +193,18 @@ TEST_F(GameTeardownTest, EverySingletonIsMadeAnewAfterTheTeardownOnceOrTwice) {
     }
 }
 
+TEST_F(GameTeardownTest, EachSingletonUsedAloneKeepsWhatItWasGivenUntilTheTeardown) {
+    // Used together, the test of one singleton may make another anew by itself (a fresh GameData sets
+    // the label manager's language); alone, only the teardown can.
+    for (const Singleton& s : singletons()) {
+        const IsFresh fresh = s.use(folder_.path());
+        EXPECT_FALSE(fresh()) << s.name << " before the teardown";
+        destroyGameSingletons();
+        EXPECT_TRUE(fresh()) << s.name << " after the teardown";
+        destroyGameSingletons();
+    }
+}
+
 TEST_F(GameTeardownTest, WithoutATeardownEverySingletonKeepsWhatItWasGiven) {
     // Otherwise a test of freshness could pass without any teardown.
     const std::vector<IsFresh> fresh = use(singletons());
