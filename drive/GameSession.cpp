@@ -48,7 +48,9 @@ GameSession::~GameSession() {
 
 void GameSession::shutDownGame() {
     destroyGameSingletons();
-    resetEngine(EngineKeep::Process);
+    // A close keeps what was read from the pack: the session's asset root stays the same, and a
+    // casual player's run spends most of its time booting.
+    resetEngine(EngineKeep::Process | EngineKeep::Fonts | EngineKeep::Pictures);
     runner_.reset();
 }
 

@@ -7,10 +7,13 @@ enum class EngineKeep : unsigned {
     Nothing = 0,
     // The glyph atlases and parsed bitmap fonts: reading the same font files again is slow.
     Fonts = 1u << 0,
+    // The decoded textures and the sprite frames cut from them: decoding the same atlases again is
+    // slow too.
+    Pictures = 1u << 1,
     // What the process set up once for all of its runs: the Java host and the audio backend it
     // installed, the asset root and writable folder, the clock, the application's language and
     // version, the log's lines and the random generator.
-    Process = 1u << 1,
+    Process = 1u << 2,
 };
 
 constexpr EngineKeep operator|(EngineKeep a, EngineKeep b) {

@@ -165,7 +165,7 @@ const std::vector<Piece>& pieces() {
              Label::setSystemFontLanguage("ko");
              return [] { return Label::getSystemFontLanguage() == "en"; };
          }},
-        {"sprite frames", EngineKeep::Nothing,
+        {"sprite frames", EngineKeep::Pictures,
          [](const std::string&) -> IsFresh {
              const std::string plist = asset("img/ui/ui.plist");
              SpriteFrameCache::shared().addSpriteFramesWithFile(plist);
@@ -174,7 +174,7 @@ const std::vector<Piece>& pieces() {
                         !SpriteFrameCache::shared().isSpriteFramesWithFileLoaded(plist);
              };
          }},
-        {"textures", EngineKeep::Nothing,
+        {"textures", EngineKeep::Pictures,
          [](const std::string&) -> IsFresh {
              TextureCache::shared().addImage(asset("img/ui/effect_new01.png"));
              return [] { return TextureCache::shared().getTextureCount() == 0; };
@@ -306,7 +306,7 @@ TEST_F(EngineResetTest, EveryPieceIsInUseBeforeTheReset) {
 }
 
 TEST_F(EngineResetTest, AKeptPartStaysAsItWasAndEverythingElseIsEmptied) {
-    for (const EngineKeep kept : {EngineKeep::Fonts, EngineKeep::Process}) {
+    for (const EngineKeep kept : {EngineKeep::Fonts, EngineKeep::Pictures, EngineKeep::Process}) {
         const std::vector<IsFresh> fresh = useEveryPiece();
         resetEngine(kept);
         for (std::size_t i = 0; i < pieces().size(); ++i) {
