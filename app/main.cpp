@@ -22,6 +22,7 @@
 #include "app/script/WindowScriptTarget.h"
 #include "app/sim/SimulateCommand.h"
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/sdl/DesktopRunner.h"
 #include "engine/audio/AudioEngine.h"
@@ -30,11 +31,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/gl/GLRenderer.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/AppDelegate.h"
-#include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/desktop/DesktopJavaHost.h"
 #include "game/platform/desktop/GameDesktopHostCallbacks.h"
@@ -223,10 +223,8 @@ int runWindow(Options& options) {
     });
     screenshotsOk = reportMissedScreenshots(options.screenshots) && screenshotsOk;
     // The game's nodes go before the renderer and its context, the sound after the game.
-    GameBase::destroyShareGameBase();
-    qm::Director::getInstance().reset();
-    qm::AudioEngine::shared().end();
-    qm::AudioEngine::install(nullptr);
+    destroyGameSingletons();
+    qm::resetEngine();
     return screenshotsOk && scriptOk ? 0 : 1;
 }
 
@@ -261,9 +259,7 @@ int main(int argc, char** argv) {
 
     const int status = options.headless ? runHeadless(options) : runWindow(options);
 
-    GameBase::destroyShareGameBase();
-    GameConfig::destroyShareGameConfig();
-    qm::Director::getInstance().reset();
-    qm::SettingsStore::shared().close();
+    destroyGameSingletons();
+    qm::resetEngine();
     return status;
 }

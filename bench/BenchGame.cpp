@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/app/EngineReset.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Clock.h"
@@ -16,9 +17,8 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/GameBase.h"
-#include "game/platform/GameConfig.h"
+#include "game/core/GameTeardown.h"
 #include "game/tables/GameData.h"
-#include "game/toolkit/GameLabelMgr.h"
 
 namespace {
 
@@ -63,14 +63,9 @@ BenchGame::BenchGame(const std::filesystem::path& folder) : folder_(folder) {
 }
 
 BenchGame::~BenchGame() {
-    GameBase::destroyShareGameBase();
-    GameConfig::destroyShareGameConfig();
-    GameLabelMgr::destroyShareGameLabelMgr();
-    qm::Director::getInstance().reset();
+    destroyGameSingletons();
+    qm::resetEngine();
     runner_.reset();
-    qm::SettingsStore::shared().close();
-    qm::JavaHost::install(nullptr);
-    qm::AudioEngine::install(nullptr);
     qm::Log::resetSink();
     if (ownsFolder_) {
         std::error_code error;

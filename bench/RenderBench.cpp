@@ -9,15 +9,14 @@
 
 #include <SDL.h>
 
+#include "engine/app/EngineReset.h"
 #include "engine/app/sdl/DesktopRunner.h"
 #include "engine/base/Random.h"
 #include "engine/render/gl/GLRenderer.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/AppDelegate.h"
-#include "game/core/GameBase.h"
-#include "game/platform/GameConfig.h"
+#include "game/core/GameTeardown.h"
 
 namespace {
 
@@ -106,11 +105,9 @@ void BM_BoardFrame(benchmark::State& state) {
             state.counters["commands"] = static_cast<double>(runner.getRenderer()->getDrawStats().drawCalls);
             state.counters["overdraw"] = runner.getRenderer()->getOverdraw();
         }
-        GameBase::destroyShareGameBase();
-        qm::Director::getInstance().reset();
+        destroyGameSingletons();
+        qm::resetEngine();
     }
-    GameConfig::destroyShareGameConfig();
-    qm::SettingsStore::shared().close();
     std::filesystem::remove_all(folder);
 }
 

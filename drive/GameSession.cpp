@@ -4,25 +4,16 @@
 #include <utility>
 
 #include "engine/app/Application.h"
-#include "engine/app/GLView.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/draw/FontAtlasCache.h"
-#include "engine/draw/SpriteFrameCache.h"
-#include "engine/draw/TextureCache.h"
-#include "engine/host/JavaHost.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
-#include "game/core/GameBase.h"
-#include "game/platform/GameConfig.h"
+#include "game/core/GameTeardown.h"
 #include "game/platform/desktop/GameDesktopHostCallbacks.h"
-#include "game/toolkit/GameButtonMgr.h"
-#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
-#include "game/toolkit/GameSpineManager.h"
 
 namespace qm::drive {
 
@@ -55,28 +46,15 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 
 GameSession::~GameSession() {
     shutDownGame();
-    // The game keeps these caches for the life of the process; the next session may boot from
-    // another asset root with files of the same names.
-    GameSpineManager::destroyShareGameSpineManager();
-    GameButtonMgr::destroyShareGameButtonMgr();
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAllTextures();
-    FontAtlasCache::shared().purge();
-    SettingsStore::shared().close();
-    JavaHost::install(nullptr);
-    AudioEngine::install(nullptr);
-    Clock::shared().useSystemTime();
-    Clock::shared().setTimeZone("");
-    Application::shared().setCurrentLanguageCode("en");
-    Log::clearHistory();
+    // The next session may boot from another asset root with files of the same names.
+    resetEngine();
 }
 
 void GameSession::shutDownGame() {
-    GameBase::destroyShareGameBase();
-    GameConfig::destroyShareGameConfig();
-    GameLabelMgr::destroyShareGameLabelMgr();
-    GLView::setCurrent(nullptr);
-    Director::getInstance().reset();
+    destroyGameSingletons();
+    // A close keeps what was read from the pack: the session's asset root stays the same, and a
+    // casual player's run spends most of its time booting.
+    resetEngine(EngineKeep::Process | EngineKeep::Fonts | EngineKeep::Pictures);
     runner_.reset();
 }
 
@@ -88,7 +66,6 @@ void GameSession::launch() {
 
 void GameSession::restart() {
     shutDownGame();
-    SettingsStore::shared().close();
     SettingsStore::shared().open(options_.storePath);
     if (options_.installServices) {
         options_.installServices();

@@ -31,8 +31,8 @@ struct SessionOptions {
 // The real game headless on a virtual clock: the wall clock is fixed at the start time and moves on
 // with the frames, the zone, the seed, the language and the frame size are set, and the game
 // launches through AppDelegate. Input arrives as a player's: touches at world points, the back key,
-// background and foreground. Destroying the session tears every singleton down and resets the
-// Director, so the next session boots fresh.
+// background and foreground. Destroying the session deletes every game singleton and resets the
+// engine, so the next session boots fresh.
 class GameSession {
 public:
     explicit GameSession(SessionOptions options);

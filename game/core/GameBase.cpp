@@ -86,17 +86,18 @@ GameBase* GameBase::getShareGameBase() {
 
 void GameBase::destroyShareGameBase() {
     qm::RefPtr<GameBase> root = std::move(shared());
-    if (!root) {
-        return;
+    if (root) {
+        root->unschedule("fnCycle");
+        auto& dispatcher = qm::Director::getInstance().getEventDispatcher();
+        dispatcher.removeListener(root->touchListener_);
+        dispatcher.removeListener(root->keyListener_);
+        if (root->board_) {
+            root->board_->removeFromParentAndCleanup(true);
+            root->board_.reset();
+        }
     }
-    root->unschedule("fnCycle");
-    auto& dispatcher = qm::Director::getInstance().getEventDispatcher();
-    dispatcher.removeListener(root->touchListener_);
-    dispatcher.removeListener(root->keyListener_);
-    if (root->board_) {
-        root->board_->removeFromParentAndCleanup(true);
-        root->board_.reset();
-    }
+    // Without a root the singletons it owns may still have been made on their own; they go all the
+    // same.
     GameTutorialMgr::destroyShareGameTutorialMgr();
     GamePopupMgr::destroyShareGamePopupMgr();
     GameUIMgr::destroyShareGameUIMgr();
@@ -108,7 +109,9 @@ void GameBase::destroyShareGameBase() {
     GameSound::destroyShareGameSound();
     GameUserData::destroyShareGameUserData();
     GameADSMgr::destroyShareGameADSMgr();
-    root->removeFromParentAndCleanup(true);
+    if (root) {
+        root->removeFromParentAndCleanup(true);
+    }
 }
 
 GameBase::GameBase() {

@@ -49,6 +49,7 @@ class GameBase : public qm::Layer {
 public:
     static GameBase* getShareGameBase();
     // Removes the board, the manager layers and the singletons the root owns, then the root itself.
+    // With no root made, the singletons the root would own are deleted all the same.
     static void destroyShareGameBase();
 
     virtual bool getFullSlotCheck() const { return FullSlotCheck_; }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/draw/Label.h"
 #include "engine/scene/Director.h"
 #include "tests/support/GameHarness.h"
@@ -39,7 +40,7 @@ TEST(ScreenNoticeTest, TheNoticeDrawsLastOverTheTitleScreenAtTheTop) {
 }
 
 TEST(ScreenNoticeTest, WithoutARunningSceneThereIsNoNotice) {
-    Director::getInstance().reset();
+    resetEngine();
     EXPECT_FALSE(showScreenNotice("Progress will not be saved."));
 }
 

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/app/sdl/DesktopRunner.h"
-#include "engine/draw/FontAtlasCache.h"
-#include "engine/draw/SpriteFrameCache.h"
-#include "engine/draw/TextureCache.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -50,7 +48,10 @@ protected:
         if (!haveDisplay()) {
             GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
         }
-        emptyCaches();
+        // The engine keeps its glyph pages, textures and frames for the life of the process; each case
+        // starts without them, so that none depends on what a case before it (or its own previous
+        // repeat) drew.
+        resetEngine();
         DesktopWindowSettings settings;
         settings.title = "window test";
         settings.width = kWidth;
@@ -70,18 +71,8 @@ protected:
     }
 
     void TearDown() override {
-        Director::getInstance().reset();
-        emptyCaches();
+        resetEngine();
         runner_.reset();
-    }
-
-    // The engine keeps its glyph pages, textures and frames for the life of the process; each case
-    // starts without them, so that none depends on what a case before it (or its own previous
-    // repeat) drew.
-    static void emptyCaches() {
-        FontAtlasCache::shared().purge();
-        SpriteFrameCache::shared().removeAll();
-        TextureCache::shared().removeAllTextures();
     }
 
     GLRenderer& renderer() { return *runner_->getRenderer(); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
@@ -28,10 +29,9 @@ class MixerAudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        previousRoot_ = FileUtils::shared().getAssetRoot();
+        resetEngine();
         FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
         Log::setSink([](std::string_view) {});
-        Log::clearHistory();
         audio_ = std::make_unique<MixerAudioEngine>();
         if (!audio_->isOpen()) {
             GTEST_SKIP() << "SDL's dummy audio driver is not available here";
@@ -40,12 +40,11 @@ protected:
 
     void TearDown() override {
         audio_.reset();
+        resetEngine();
         Log::resetSink();
-        FileUtils::shared().setAssetRoot(previousRoot_);
     }
 
     std::unique_ptr<MixerAudioEngine> audio_;
-    std::string previousRoot_;
 };
 
 TEST_F(MixerAudioEngineTest, PlaysAGeneratedEffectDecodingItOnce) {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/app/sdl/DesktopRunner.h"
 #include "engine/render/gl/GLRenderer.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
@@ -69,7 +70,10 @@ protected:
         store.flush();
     }
 
-    void TearDown() override { SettingsStore::shared().close(); }
+    void TearDown() override {
+        destroyGameSingletons();
+        resetEngine();
+    }
 
     // Plays from the title to the board, then opens each popup in turn and takes its picture once its
     // opening animation is over.
@@ -117,8 +121,8 @@ protected:
             return now < 60.0;
         });
         // The game's nodes go before the renderer and its context.
-        GameBase::destroyShareGameBase();
-        Director::getInstance().reset();
+        destroyGameSingletons();
+        resetEngine();
     }
 
     // Every picture shows a popup: not blank, its light body in the middle of the screen over the

@@ -2,24 +2,11 @@
 
 #include <cstdlib>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/draw/FontAtlasCache.h"
-#include "engine/draw/SpriteFrameCache.h"
-#include "engine/draw/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/core/GameBase.h"
-#include "game/hud/GameUIMgr.h"
-#include "game/platform/GameConfig.h"
-#include "game/platform/GameNativeBridge.h"
-#include "game/player/GameUserData.h"
-#include "game/tables/GameData.h"
-#include "game/toolkit/GameButtonMgr.h"
-#include "game/toolkit/GameImageMgr.h"
-#include "game/toolkit/GameLabelMgr.h"
-#include "game/toolkit/GameMath.h"
-#include "game/toolkit/GameSpineManager.h"
+#include "game/core/GameTeardown.h"
 
 namespace qm::fuzz {
 
@@ -32,24 +19,9 @@ FuzzGameSession::FuzzGameSession(Fonts fonts) : fonts_(fonts) {
 }
 
 FuzzGameSession::~FuzzGameSession() {
-    GameBase::destroyShareGameBase();
-    GameUIMgr::destroyShareGameUIMgr();
-    GameData::fnClassDestroy();
-    GameUserData::destroyShareGameUserData();
-    GameNativeBridge::destroyShareGameNativeBridge();
-    GameConfig::destroyShareGameConfig();
-    GameLabelMgr::destroyShareGameLabelMgr();
-    GameImageMgr::destroyShareGameImageMgr();
-    GameButtonMgr::destroyShareGameButtonMgr();
-    GameSpineManager::destroyShareGameSpineManager();
-    GameMath::destroyShareGameMath();
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAllTextures();
-    if (fonts_ == Fonts::Unload) {
-        FontAtlasCache::shared().purge();
-    }
-    Director::getInstance().reset();
-    SettingsStore::shared().close();
+    destroyGameSingletons();
+    // The environment set up once for every input stays.
+    resetEngine(fonts_ == Fonts::KeepLoaded ? EngineKeep::Process | EngineKeep::Fonts : EngineKeep::Process);
 }
 
 }  // namespace qm::fuzz

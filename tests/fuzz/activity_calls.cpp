@@ -195,7 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameActivityJni::fnResume();
     qm::fuzz::require(GameActivityJni::fnFrame(kFrame));
     GameActivityJni::fnDestroy();
-    qm::HostCallbackQueue::shared().clear();
     qm::fuzz::require(!GameActivityJni::fnIsRunning());
     return 0;
 }

@@ -46,10 +46,7 @@ protected:
         qm::test::takeVmOutput();
         qm::Log::clearHistory();
     }
-    void TearDown() override {
-        EXPECT_EQ(qm::test::takeVmOutput(), "");
-        qm::HostCallbackQueue::shared().clear();
-    }
+    void TearDown() override { EXPECT_EQ(qm::test::takeVmOutput(), ""); }
 
     std::string takeCalls() {
         return java_.callStaticString(kHelperClass, "takeCalls", "()Ljava/lang/String;", {});

@@ -63,8 +63,8 @@ inline HarnessOptions returningPlayer() {
 }
 
 // Boots the real game headless in a temporary store (drive::GameSession), with the recording Java
-// host and audio; frames are stepped by hand. Destroying the harness tears every singleton down and
-// resets the Director, so the next harness boots fresh.
+// host and audio; frames are stepped by hand. Destroying the harness deletes every game singleton
+// and resets the engine, so the next harness boots fresh.
 //
 // The harness lives in this header: every test build compiles the sources of tests/support, and only
 // the tests that use the harness need the whole game.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/app/EngineReset.h"
 #include "engine/app/GLView.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/base/Geometry.h"
@@ -15,7 +16,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/AppDelegate.h"
-#include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "game/platform/GameConfig.h"
 #include "game/platform/GameFrameLength.h"
 
@@ -166,12 +167,10 @@ void GameActivityJni::fnDestroy() {
     if (!game()) {
         return;
     }
-    GameBase::destroyShareGameBase();
-    GameConfig::destroyShareGameConfig();
-    qm::GLView::setCurrent(nullptr);
-    qm::Director::getInstance().reset();
+    destroyGameSingletons();
+    // The process keeps its Java host and the asset root its library was loaded with.
+    qm::resetEngine(qm::EngineKeep::Process);
     game().reset();
-    qm::SettingsStore::shared().close();
 }
 
 bool GameActivityJni::fnIsRunning() {

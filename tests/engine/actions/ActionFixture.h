@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/ProgressTarget.h"
+#include "engine/app/EngineReset.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -25,11 +26,11 @@ private:
 class ActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
+        resetEngine();
         scene_ = Scene::create();
         Director::getInstance().runWithScene(scene_.get());
     }
-    void TearDown() override { Director::getInstance().reset(); }
+    void TearDown() override { resetEngine(); }
 
     Node* addNode() {
         const RefPtr<Node> node = Node::create();

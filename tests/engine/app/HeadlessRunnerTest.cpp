@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Clock.h"
 #include "engine/input/EventDispatcher.h"
@@ -43,10 +44,7 @@ public:
 
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        qm::Director::getInstance().reset();
-        qm::Clock::shared().useSystemTime();
-    }
+    void TearDown() override { qm::resetEngine(); }
 
     RecordingApplication app;
     qm::HeadlessRunner runner{app};
@@ -109,7 +107,7 @@ TEST(GLViewTest, TheCurrentViewSizesTheDirectorsFrame) {
 
     qm::GLView::setCurrent(nullptr);
     EXPECT_EQ(qm::GLView::current(), nullptr);
-    qm::Director::getInstance().reset();
+    qm::resetEngine();
 }
 
 TEST_F(HeadlessRunnerTest, AFrameCommitsTheSettingsStoreOnceHoweverManyFlushesItMakes) {

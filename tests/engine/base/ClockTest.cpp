@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/app/EngineReset.h"
+
 namespace qm {
 namespace {
 
@@ -20,7 +22,7 @@ struct ZoneCase {
 
 class ClockZoneTest : public ::testing::TestWithParam<ZoneCase> {
 protected:
-    void TearDown() override { Clock::shared().setTimeZone(""); }
+    void TearDown() override { resetEngine(); }
 };
 
 // Zones of a fixed offset give the same local time wherever the C library takes its zone from.

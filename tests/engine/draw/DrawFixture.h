@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/draw/SpriteFrameCache.h"
 #include "engine/draw/TextureCache.h"
@@ -18,22 +19,14 @@
 namespace qm::test {
 
 // An asset root in a temporary folder with PNG and text files written on demand; the shared
-// texture and frame caches and the director are emptied around each test.
+// engine is reset around each test.
 class DrawFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = FileUtils::shared().getAssetRoot();
+        resetEngine();
         FileUtils::shared().setAssetRoot(folder_.path());
-        TextureCache::shared().removeAllTextures();
-        SpriteFrameCache::shared().removeAll();
-        Log::clearHistory();
     }
-    void TearDown() override {
-        Director::getInstance().reset();
-        SpriteFrameCache::shared().removeAll();
-        TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setAssetRoot(previousRoot_);
-    }
+    void TearDown() override { resetEngine(); }
 
     // A w × h PNG whose pixel (x, y) has red = x, green = y, blue 0, alpha 255.
     std::string writePng(const std::string& name, int w, int h) {
@@ -59,7 +52,6 @@ protected:
     }
 
     TempFolder folder_;
-    std::string previousRoot_;
 };
 
 }  // namespace qm::test

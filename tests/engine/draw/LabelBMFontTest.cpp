@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/draw/BMFont.h"
 #include "engine/draw/FontAtlasCache.h"
@@ -38,9 +39,9 @@ protected:
         ASSERT_NE(stbi_write_png((folder_.path() + "/test_0.png").c_str(), 64, 64, 4, pixels.data(), 64 * 4),
                   0);
         fnt_ = write("test.fnt", kFnt);
-        FontAtlasCache::shared().purge();
+        resetEngine();
     }
-    void TearDown() override { FontAtlasCache::shared().purge(); }
+    void TearDown() override { resetEngine(); }
 
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = folder_.path() + "/" + name;

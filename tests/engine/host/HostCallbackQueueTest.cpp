@@ -10,19 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
+
 namespace qm {
 namespace {
 
 class HostCallbackQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        queue().clear();
-        Log::clearHistory();
-    }
-    void TearDown() override {
-        queue().clear();
-        Log::clearHistory();
-    }
+    void SetUp() override { resetEngine(); }
+    void TearDown() override { resetEngine(); }
     static HostCallbackQueue& queue() { return HostCallbackQueue::shared(); }
     HostCallbackQueue::Effect note(const std::string& what) {
         return [this, what] { ran_.push_back(what); };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/host/LoggingJavaHost.h"
 
@@ -15,11 +16,11 @@ class RecordingJavaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setSink([](std::string_view) {});
-        Log::clearHistory();
+        resetEngine();
     }
     void TearDown() override {
+        resetEngine();
         Log::resetSink();
-        Log::clearHistory();
     }
     RecordingJavaHost host_;
 };

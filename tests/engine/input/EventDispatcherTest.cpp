@@ -13,8 +13,6 @@ namespace {
 
 class EventDispatcherTest : public SceneTest {
 protected:
-    void TearDown() override { dispatcher().setTouchScope(nullptr); }
-
     EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
 
     // A listener that journals "<label> <phase>" and claims began touches when `claims` is set.

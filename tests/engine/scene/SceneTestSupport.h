@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/actions/Action.h"
+#include "engine/app/EngineReset.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -16,16 +17,14 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A director on the 720 x 1280 design, with a running scene, reset after each test.
 class SceneTest : public ::testing::Test {
 protected:
+    // A reset engine has the 720 x 1280 design frame and no running scene.
     void SetUp() override {
-        Director& d = director();
-        d.reset();
-        d.setFrameSize(Size(720, 1280));
-        d.setDesignResolutionSize(Size(720, 1280), ResolutionPolicy::NO_BORDER);
+        resetEngine();
         scene = Scene::create();
-        d.runWithScene(scene.get());
+        director().runWithScene(scene.get());
     }
     void TearDown() override {
-        director().reset();
+        resetEngine();
         scene.reset();
     }
 

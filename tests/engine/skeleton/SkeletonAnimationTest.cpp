@@ -18,16 +18,14 @@ class SkeletonAnimationTest : public SkeletonFixture {
 protected:
     void SetUp() override {
         SkeletonFixture::SetUp();
-        Director::getInstance().reset();
         scene = Scene::create();
         Director::getInstance().runWithScene(scene.get());
         data = read();
         ASSERT_TRUE(data);
     }
     void TearDown() override {
-        Director::getInstance().reset();
-        scene.reset();
         SkeletonFixture::TearDown();
+        scene.reset();
     }
     static void frames(int count) {
         for (int i = 0; i < count; ++i) {

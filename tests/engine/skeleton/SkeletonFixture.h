@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
-#include "engine/draw/TextureCache.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -52,6 +52,7 @@ inline constexpr const char* kSkeletonText = R"({
 class SkeletonFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetEngine();
         atlasPath = folder.path() + "/fixture.atlas";
         jsonPath = folder.path() + "/fixture.json";
         write(atlasPath, kAtlasText);
@@ -65,7 +66,7 @@ protected:
         Log::clearHistory();
     }
 
-    void TearDown() override { TextureCache::shared().removeTextureForKey(pagePath); }
+    void TearDown() override { resetEngine(); }
 
     static void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "tests/support/ChildProcess.h"
@@ -128,12 +129,11 @@ protected:
         ASSERT_FALSE(folder_.path().empty());
         dir_ = folder_.path();
         Log::setSink([](std::string_view) {});
-        Log::clearHistory();
+        resetEngine();
     }
     void TearDown() override {
-        Clock::shared().useSystemTime();
+        resetEngine();
         Log::resetSink();
-        Log::clearHistory();
     }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 

@@ -33,10 +33,6 @@ protected:
             return image;
         });
     }
-    void TearDown() override {
-        Button::setImageLoader({});
-        UiTest::TearDown();
-    }
     // A button at (200, 400) in the scene: world content (150..250, 380..420) for 100 x 40 images.
     RefPtr<Button> button(const std::string& normal = "100x40.png", const std::string& pressed = "100x40.png",
                           const std::string& disabled = "100x40.png") {

@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "engine/app/EngineReset.h"
 #include "engine/storage/FileUtils.h"
+#include "game/core/GameTeardown.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -21,8 +23,8 @@ protected:
     }
 
     void TearDown() override {
-        GameConfig::destroyShareGameConfig();
-        qm::FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     void writeConfig(const std::string& text) const {

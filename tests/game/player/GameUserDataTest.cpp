@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Clock.h"
 #include "engine/host/JavaHost.h"
 #include "engine/host/RecordingJavaHost.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "game/platform/GameConfig.h"
-#include "game/platform/GameNativeBridge.h"
-#include "game/toolkit/GameMath.h"
-#include "game/toolkit/GameSound.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -74,32 +73,19 @@ protected:
     }
 
     void TearDown() override {
-        destroySingletons();
-        store().setFlushObserver(nullptr);
-        store().close();
-        qm::JavaHost::install(nullptr);
-        qm::Clock::shared().useSystemTime();
-        qm::Clock::shared().setTimeZone("");
-    }
-
-    static void destroySingletons() {
-        GameUserData::destroyShareGameUserData();
-        GameBase::destroyShareGameBase();
-        GameNativeBridge::destroyShareGameNativeBridge();
-        GameConfig::destroyShareGameConfig();
-        GameSound::destroyShareGameSound();
-        GameMath::destroyShareGameMath();
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     // A start of the game at the given time on the same store.
     GameUserData* startAt(std::int64_t time) {
-        destroySingletons();
+        destroyGameSingletons();
         qm::Clock::shared().setFixedTime(time);
         return GameUserData::getShareGameUserData();
     }
 
     void useFreshStore(std::ptrdiff_t n) {
-        destroySingletons();
+        destroyGameSingletons();
         path_ = folder_ + "/settings-" + std::to_string(n) + ".sqlite";
         ASSERT_TRUE(store().open(path_));
         committed_.clear();
@@ -452,7 +438,7 @@ TEST_F(GameUserDataTest, EveryProfileChangeIsFlushedAtOnce) {
         step.check(*durable());
     }
 
-    destroySingletons();
+    destroyGameSingletons();
     store().close();
     ASSERT_TRUE(store().open(path_));
     for (const auto& step : steps) {

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Geometry.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/CSVReader.h"
 #include "game/tables/GameData.h"
@@ -124,20 +125,14 @@ std::vector<std::string> conversions(const std::string& text) {
 class DataIntegrityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
         qm::FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
         ASSERT_TRUE(qm::SettingsStore::shared().open(":memory:"));
         qm::Application::shared().setCurrentLanguageCode("en");
     }
 
     void TearDown() override {
-        GameBase::destroyShareGameBase();
-        GameData::fnClassDestroy();
-        GameUserData::destroyShareGameUserData();
-        GameLabelMgr::destroyShareGameLabelMgr();
-        qm::SettingsStore::shared().close();
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
-        qm::Application::shared().setCurrentLanguageCode("en");
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     static GameData* data() { return GameData::getShareGameData(); }
@@ -162,9 +157,6 @@ protected:
     }
 
     static int firstStartOpenTiles() { return GameUserData::getShareGameUserData()->getOpenTileNumber(); }
-
-private:
-    std::string previousRoot_;
 };
 
 TEST_F(DataIntegrityTest, EveryFileIsUtf8WithCrLfLineEnds) {

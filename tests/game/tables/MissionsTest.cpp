@@ -13,7 +13,7 @@
 #include "engine/host/RecordingJavaHost.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/hud/GameUIMgr.h"
+#include "game/core/GameTeardown.h"
 #include "game/platform/GameConfig.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameData.h"
@@ -80,19 +80,10 @@ protected:
         qm::JavaHost::install(std::move(host));
     }
 
-    void TearDown() override {
-        GameUIMgr::destroyShareGameUIMgr();
-        TableFixture::TearDown();
-        qm::JavaHost::install(nullptr);
-        qm::Clock::shared().useSystemTime();
-        qm::Clock::shared().setTimeZone("");
-    }
-
     // A start of the game at the given time on the same store: the profile loads anew and every
     // table is read again.
     GameData* startAt(std::int64_t time) {
-        restartData();
-        GameUserData::destroyShareGameUserData();
+        destroyGameSingletons();
         qm::Clock::shared().setFixedTime(time);
         GameUserData::getShareGameUserData();
         host_->clearRecords();

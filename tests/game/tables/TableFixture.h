@@ -8,15 +8,12 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/core/GameBase.h"
-#include "game/platform/GameConfig.h"
-#include "game/platform/GameNativeBridge.h"
-#include "game/player/GameUserData.h"
+#include "game/core/GameTeardown.h"
 #include "game/tables/GameData.h"
-#include "game/toolkit/GameLabelMgr.h"
 #include "tests/support/TempFolder.h"
 
 // A temporary asset root for small table files, an empty settings store and fresh singletons.
@@ -25,7 +22,6 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(folder_.path().empty());
         root_ = folder_.path();
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
         qm::FileUtils::shared().setAssetRoot(root_.string());
         ASSERT_TRUE(qm::SettingsStore::shared().open(":memory:"));
         qm::Application::shared().setCurrentLanguageCode("en");
@@ -33,15 +29,8 @@ protected:
     }
 
     void TearDown() override {
-        GameBase::destroyShareGameBase();
-        GameData::fnClassDestroy();
-        GameUserData::destroyShareGameUserData();
-        GameNativeBridge::destroyShareGameNativeBridge();
-        GameConfig::destroyShareGameConfig();
-        GameLabelMgr::destroyShareGameLabelMgr();
-        qm::SettingsStore::shared().close();
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
-        qm::Application::shared().setCurrentLanguageCode("en");
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     void writeAsset(const std::string& name, const std::string& text) const {
@@ -56,5 +45,4 @@ protected:
 private:
     qm::test::TempFolder folder_;
     std::filesystem::path root_;
-    std::string previousRoot_;
 };

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/draw/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 
 namespace {
 
@@ -32,10 +34,8 @@ protected:
         });
     }
     void TearDown() override {
-        Button::setImageLoader(nullptr);
-        GameBase::destroyShareGameBase();
-        GameButtonMgr::destroyShareGameButtonMgr();
-        qm::Director::getInstance().reset();
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     static GameButtonMgr& buttons() { return *GameButtonMgr::getShareGameButtonMgr(); }

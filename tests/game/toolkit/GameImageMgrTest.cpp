@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "engine/actions/DelayTime.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ParticleSystemQuad.h"
 #include "engine/draw/Scale9Sprite.h"
 #include "engine/draw/Sprite.h"
 #include "engine/draw/SpriteFrameCache.h"
-#include "engine/draw/TextureCache.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/FileUtils.h"
 #include "game/core/GameBase.h"
+#include "game/core/GameTeardown.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -37,7 +38,8 @@ constexpr BlendFunc kAdditiveAlpha{0x0302, 1};
 class GameImageMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
+        destroyGameSingletons();
+        qm::resetEngine();
         qm::FileUtils::shared().setAssetRoot(folder_.path());
         png("img/ui/effect_new01.png", 8, 4);
         write("img/broken.png", "not a picture");
@@ -52,20 +54,12 @@ protected:
         }
         write("img/effect/coin_effect.plist", particles());
         png("img/effect/coin.png", 4, 4);
-        clearCaches();
-        qm::Log::clearHistory();
     }
     void TearDown() override {
-        GameImageMgr::destroyShareGameImageMgr();
-        clearCaches();
-        qm::Director::getInstance().reset();
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
-    static void clearCaches() {
-        qm::SpriteFrameCache::shared().removeAll();
-        qm::TextureCache::shared().removeAllTextures();
-    }
     std::filesystem::path at(const std::string& name) const {
         const std::filesystem::path path = std::filesystem::path(folder_.path()) / name;
         std::filesystem::create_directories(path.parent_path());
@@ -114,7 +108,6 @@ protected:
     static GameImageMgr& images() { return *GameImageMgr::getShareGameImageMgr(); }
 
     qm::test::TempFolder folder_;
-    std::string previousRoot_;
 };
 
 TEST_F(GameImageMgrTest, TheFirstUseLoadsThePetAtlasesAndAPlistIsNeverReadTwice) {

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/host/RecordingJavaHost.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "game/core/GameTeardown.h"
 #include "game/tables/GameData.h"
 #include "tests/game/tables/TableFixture.h"
 
@@ -34,11 +36,6 @@ protected:
         host->setStringResult("fnPhoneCountry", "KR");
         host_ = host.get();
         qm::JavaHost::install(std::move(host));
-    }
-
-    void TearDown() override {
-        TableFixture::TearDown();
-        qm::JavaHost::install(nullptr);
     }
 
     qm::RecordingJavaHost* host_ = nullptr;
@@ -124,17 +121,15 @@ TEST(GameLabelMgrLanguage, EmptyCodeStoresEnglish) {
 class GameLabelMaking : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
         qm::FileUtils::shared().setAssetRoot(QM_ASSET_DIR);
         qm::Log::clearHistory();
     }
     void TearDown() override {
-        labels_.fnSetCurrentLanguage("en");
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     GameLabelMgr labels_;
-    std::string previousRoot_;
 };
 
 TEST_F(GameLabelMaking, LabelsUseTheLanguagesFontInDarkGrey) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
+#include "game/core/GameTeardown.h"
 #include "game/toolkit/GameMath.h"
 
 namespace {
@@ -78,7 +80,10 @@ std::string calc(const std::string& a, const std::string& b, eTEXT_CALCULATOR op
 
 class GameMathOracleTest : public ::testing::Test {
 protected:
-    void TearDown() override { GameMath::destroyShareGameMath(); }
+    void TearDown() override {
+        destroyGameSingletons();
+        qm::resetEngine();
+    }
     Operands operands_;
 };
 

@@ -6,8 +6,10 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
+#include "game/core/GameTeardown.h"
 
 namespace {
 
@@ -23,7 +25,10 @@ std::string calc(const CalcCase& c, int op) {
 
 class GameMathTest : public ::testing::Test {
 protected:
-    void TearDown() override { GameMath::destroyShareGameMath(); }
+    void TearDown() override {
+        destroyGameSingletons();
+        qm::resetEngine();
+    }
 };
 
 TEST_F(GameMathTest, AdditionKeepsOperandWidthAndCarries) {
@@ -268,10 +273,6 @@ class GameMathScreenTest : public GameMathTest {
 protected:
     void SetUp() override {
         director().setDesignResolutionSize({720, 1280}, qm::ResolutionPolicy::NO_BORDER);
-    }
-    void TearDown() override {
-        director().setFrameSize({720, 1280});
-        GameMathTest::TearDown();
     }
     static qm::Director& director() { return qm::Director::getInstance(); }
 };

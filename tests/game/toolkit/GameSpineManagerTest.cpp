@@ -6,8 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "game/core/GameTeardown.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -26,17 +28,16 @@ constexpr const char* kSkeleton = R"({
 class GameSpineManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
+        destroyGameSingletons();
+        qm::resetEngine();
         qm::FileUtils::shared().setAssetRoot(folder_.path());
         write("img/pet/pet_01.atlas", kAtlas);
         write("img/pet/pet_01_b.atlas", kAtlas);
         write("img/pet/pet_01.json", kSkeleton);
-        GameSpineManager::destroyShareGameSpineManager();
-        qm::Log::clearHistory();
     }
     void TearDown() override {
-        GameSpineManager::destroyShareGameSpineManager();
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
+        destroyGameSingletons();
+        qm::resetEngine();
     }
 
     void write(const std::string& name, const std::string& text) {
@@ -49,7 +50,6 @@ protected:
     static std::size_t entries() { return spines().getSpineDataList().size(); }
 
     qm::test::TempFolder folder_;
-    std::string previousRoot_;
 };
 
 TEST_F(GameSpineManagerTest, RequestsForOnePairShareOneEntryAndADifferentAtlasMakesAnother) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/app/EngineReset.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -22,18 +23,13 @@ constexpr const char* kPlasmaSource = "uniform vec2 resolution;\nuniform vec2 ce
 class ShaderNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = qm::FileUtils::shared().getAssetRoot();
+        qm::resetEngine();
         qm::FileUtils::shared().setAssetRoot(folder_.path());
         write(kPlasma, kPlasmaSource);
-        view(qm::Size(720, 1280));
         scene_ = qm::Scene::create();
         director().runWithScene(scene_.get());
     }
-    void TearDown() override {
-        director().reset();
-        view(qm::Size(720, 1280));
-        qm::FileUtils::shared().setAssetRoot(previousRoot_);
-    }
+    void TearDown() override { qm::resetEngine(); }
 
     static qm::Director& director() { return qm::Director::getInstance(); }
     static void view(qm::Size frame) {
@@ -47,7 +43,6 @@ protected:
     }
 
     qm::test::TempFolder folder_;
-    std::string previousRoot_;
     qm::RefPtr<qm::Scene> scene_;
 };
 

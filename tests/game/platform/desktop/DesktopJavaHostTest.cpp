@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/app/EngineReset.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostCallbackQueue.h"
@@ -68,15 +69,12 @@ class DesktopJavaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setSink([](std::string_view) {});
-        Log::clearHistory();
+        resetEngine();
         Clock::shared().setFixedTime(kNow);
-        HostCallbackQueue::shared().clear();
     }
     void TearDown() override {
-        HostCallbackQueue::shared().clear();
-        Clock::shared().useSystemTime();
+        resetEngine();
         Log::resetSink();
-        Log::clearHistory();
     }
     void call(DesktopJavaHost& host, const char* method, const std::string& signature,
               const std::vector<JavaArg>& args) {

@@ -30,7 +30,6 @@ constexpr int kSignOutText = 542;
 class GameHostCallbacksTest : public qm::test::PopupTest {
 protected:
     void SetUp() override { qm::HostCallbackQueue::shared().clear(); }
-    void TearDown() override { qm::HostCallbackQueue::shared().clear(); }
 
     GamePopupGooglePlay* openPlayGames() {
         popups().fnGamePopupGooglePlay();
