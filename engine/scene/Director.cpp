@@ -133,6 +133,7 @@ void Director::runFrame(float dt) {
     if (renderer_ == nullptr) {
         return;
     }
+    scheduler.poseForDrawing();
     renderer_->beginFrame();
     for (Node* node : drawOrder()) {
         const AffineTransform world = node->getNodeToWorldTransform();
