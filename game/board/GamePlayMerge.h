@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
+#include "game/board/FishSwim.h"
 #include "game/board/GamePlayBase.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/board/tagTILE_CLASSIFICATION.h"
@@ -24,7 +25,8 @@ struct tagPETDATA;
 // (GamePlayMergeArrival.cpp), the time away (GamePlayMergeTimeAway.cpp), the player's drag
 // (GamePlayMergeDrag.cpp), income (GamePlayMergeIncome.cpp), automatic merges
 // (GamePlayMergeAutoMerge.cpp), the save string (GamePlayMergeSave.cpp), the frame tick and idle
-// hint (GamePlayMergeTick.cpp) and the title and background (GamePlayMergeTitle.cpp).
+// hint (GamePlayMergeTick.cpp) and the title and background (GamePlayMergeTitle.cpp, the fish in
+// FishSwim.cpp).
 class GamePlayMerge : public GamePlayBase {
 public:
     // The design frame every board position is written on.
@@ -166,6 +168,7 @@ public:
     bool fnTitleExist() const { return title_ != nullptr; }
     void fnBGCreate();
     void fnBGFishCreate();
+    // Starts the fish on a new swim from now.
     void fnFishMove(qm::Node* fish);
 
     // --- read access for the root, the HUD, the tutorial and the tests
@@ -264,6 +267,7 @@ private:
     bool titleLeaving_ = false;
     // The background's own children that tests look at.
     std::vector<qm::Node*> fishList_;
+    std::vector<FishSwim> fishSwims_;
     qm::RefPtr<qm::Node> shaderNode_;
     bool mapCreated_ = false;
 };
