@@ -5,6 +5,7 @@
 namespace qm {
 
 void TrackEntry::setTrackTime(float seconds) {
+    sync();
     const float duration = animation_->duration;
     seconds = std::fmax(seconds, 0.0f);
     if (duration <= 0.0f) {

@@ -131,6 +131,33 @@ TEST_F(SkeletonAnimationTest, APoseLookedAtLateIsThePoseOfThatMoment) {
     EXPECT_EQ(unseen->getBoundingBox(), setup);
 }
 
+// Nothing advances a track between frames; read at any moment, it stands where the frames put it,
+// to the frame: a 0.5 s animation is complete on the 30th frame at 1/60 s, not the 29th, and the
+// one queued after it starts exactly then, with an entry held outside the node seeing the same.
+TEST_F(SkeletonAnimationTest, TracksReadLateStandWhereTheFramesPutThemToTheFrame) {
+    RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
+    scene->addChild(node.get());
+    TrackEntry* once = node->setAnimation(0, "once", false);
+    TrackEntry* next = node->addAnimation(0, "action", true);
+    ASSERT_TRUE(once && next);
+    frames(29);
+    EXPECT_FALSE(once->isComplete());
+    EXPECT_EQ(node->getCurrent(0), once);
+    frames(1);
+    EXPECT_TRUE(once->isComplete());
+    EXPECT_EQ(node->getCurrent(0), next);
+    EXPECT_NEAR(next->getTrackTime(), 0.0f, kEps);
+    frames(90);  // 1.5 s into the looping 1 s animation, read only now
+    EXPECT_NEAR(next->getTrackTime(), 0.5f, kEps);
+    EXPECT_TRUE(next->isComplete());
+    // A node gone leaves the entry it played where it stood.
+    RefPtr<TrackEntry> held(next);
+    node->removeFromParent();
+    node.reset();
+    frames(12);
+    EXPECT_NEAR(held->getTrackTime(), 0.5f, kEps);
+}
+
 TEST_F(SkeletonAnimationTest, DrawSubmitsOneQuadPerSlotInSlotOrder) {
     RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
     node->setGlobalZOrder(3.0f);
