@@ -71,6 +71,7 @@ GamePlayMerge::~GamePlayMerge() {
 
 void GamePlayMerge::fnInit() {
     fnTitle();
+    fnCoinPopupsSchedule();
 }
 
 qm::Vec2 GamePlayMerge::fnDesignPos(float x, float y) const {

@@ -125,7 +125,7 @@ public:
     void fnAddCashExpress(tagMERGETILEINFO* cell);
     // Replaces the cell's coin pop-up with one showing amount in the given bitmap font.
     void fnMakeCoinPopup(tagMERGETILEINFO* cell, const std::string& amount, const std::string& font);
-    // One payout step for the cell; true when it paid.
+    // One payout step for the cell; true when it paid (the tick then saves the time, once a frame).
     bool fnCashPayout(tagMERGETILEINFO* cell, float dt);
 
     // --- auto-merge (GamePlayMergeAutoMerge.cpp)
@@ -200,6 +200,8 @@ public:
 
 protected:
     GamePlayMerge();
+    // The coin pop-ups rise when a frame is drawn.
+    void fnCoinPopupsSchedule();
     ~GamePlayMerge() override;
 
 private:

@@ -39,6 +39,8 @@ struct tagMERGETILEINFO {
     int openNumber = 0;
     int cellIndex = 0;
     float coinTimer = kCoinTimerStart;
+    // The scheduler's elapsed time of the payout whose pop-up is rising; negative when none is.
+    double coinPopupPaidAt = -1.0;
     float baseScale = 1.0f;
     bool busy = false;
 
