@@ -196,6 +196,11 @@ void GameUIMerge::fnNotActionHandAction(bool start) {
     if (!idleHand_) {
         return;
     }
+    // The board asks for no hint every frame it has none to give: a hand already at rest stays.
+    if (!start && !idleHand_->isVisible() && idleHand_->getRotation() == 0.0f &&
+        idleHand_->getNumberOfRunningActions() == 0) {
+        return;
+    }
     idleHand_->stopAllActions();
     idleHand_->setRotation(0.0f);
     if (!start) {
