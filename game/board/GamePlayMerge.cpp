@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
+#include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
@@ -11,10 +13,12 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
+#include "game/popups/GamePopupLevelUp.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
+#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -72,6 +76,24 @@ GamePlayMerge::~GamePlayMerge() {
 void GamePlayMerge::fnInit() {
     fnTitle();
     fnCoinPopupsSchedule();
+    fnWarmPopupFonts();
+}
+
+void GamePlayMerge::fnWarmPopupFonts() {
+    // Laying the popup's texts out once renders their glyphs into the font pages now, not in the
+    // frame of the first level-up; the labels themselves are thrown away.
+    GameLabelMgr* labels = GameLabelMgr::getShareGameLabelMgr();
+    GameData* data = GameData::getShareGameData();
+    const std::pair<int, float> texts[] = {
+        {GamePopupLevelUp::kTitleTextIndex, GamePopupBase::kTitleFontSize},
+        {GamePopupLevelUp::kBodyTextIndex, GamePopupLevelUp::kBodyTextSize},
+    };
+    for (const auto& [index, size] : texts) {
+        labels->fnLabelCreate(data->fnFindLanguageByIndex(index), "", size, qm::Size(),
+                              qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
+    }
+    labels->fnBMFontLabelCreate("0123456789", GamePopupLevelUp::kLevelFont, qm::TextHAlignment::CENTER, 0.0f,
+                                qm::Vec2());
 }
 
 qm::Vec2 GamePlayMerge::fnDesignPos(float x, float y) const {

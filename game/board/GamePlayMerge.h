@@ -202,6 +202,8 @@ protected:
     GamePlayMerge();
     // The coin pop-ups rise when a frame is drawn.
     void fnCoinPopupsSchedule();
+    // Renders the glyphs the level-up popup writes, so its first opening does not.
+    void fnWarmPopupFonts();
     ~GamePlayMerge() override;
 
 private:
