@@ -124,12 +124,13 @@ void GamePlayMerge::fnGameMapCreate() {
             if (openNumber == kOpenNumberMissing) {
                 continue;
             }
-            auto cell = std::make_unique<tagMERGETILEINFO>(mapPos);
+            auto cell = std::make_unique<tagMERGETILEINFO>(mapPos, version_);
             cell->openNumber = openNumber;
             cell->cellIndex = y * 10 + x;
             tileInfoList_.push_back(std::move(cell));
         }
     }
+    version_.bump();
     fnOpenTileLoading();
     data->fnTileOpenNumberDestroy();
     fnMergeBoardLoad();
@@ -354,6 +355,7 @@ void GamePlayMerge::fnDestroy() {
     draggedCell_ = nullptr;
     openingBoxCell_ = nullptr;
     tileInfoList_.clear();
+    version_.bump();
     GamePlayBase::fnDestroy();
 }
 

@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardVersion.h"
 #include "game/board/FishSwim.h"
 #include "game/board/GamePlayBase.h"
 #include "game/board/tagMERGETILEINFO.h"
@@ -135,7 +136,7 @@ public:
     // The taking-part cells grouped by pet number, sorted ascending (forHint: busy and dragged
     // cells count too).
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> fnAutoMergeGroups(bool forHint) const;
-    // The automatic merge's groups, built again only when a cell's part in them changed.
+    // The automatic merge's groups, built again only when the board's version moved on.
     const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& fnAutoMergeCurrentGroups();
     // Arms the countdown (1 s) when it is idle and a pair waits.
     void fnAutoMergeArm();
@@ -246,8 +247,10 @@ private:
     // Fields, in the order of the board's record.
     qm::RefPtr<qm::Node> leftBackDeco_;
     qm::RefPtr<qm::Node> rightBackDeco_;
+    // Declared before the cells, whose changes it counts, so it outlives them.
+    BoardVersion version_;
     std::vector<std::unique_ptr<tagMERGETILEINFO>> tileInfoList_;
-    tagMERGETILEINFO* draggedCell_ = nullptr;
+    BoardTracked<tagMERGETILEINFO*> draggedCell_{nullptr, version_};
     float lastTouchX_ = 0.0f;
     float lastTouchY_ = 0.0f;
     qm::RefPtr<qm::Node> background_;
@@ -260,10 +263,10 @@ private:
     std::unique_ptr<TitleRecord> title_;
     qm::Vec2 boardOffset_;
     float autoMergeCountDown_ = 0.0f;
-    // What the automatic merge's groups were last built from: each cell, its pet row and whether it
-    // was held (busy or dragged).
-    std::vector<std::tuple<const tagMERGETILEINFO*, const tagPETDATA*, bool>> autoMergeParts_;
+    // The automatic merge's groups and the board version they were built at (none yet: the first
+    // look builds them).
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> autoMergeGroups_;
+    std::optional<std::uint64_t> autoMergeGroupsVersion_;
     float binHighlightScale_ = 1.0f;
     bool hintShown_ = false;
     bool dragResetForPopup_ = false;

@@ -29,7 +29,8 @@ constexpr int kBackLightActionTag = 0x4c49;
 
 }  // namespace
 
-tagMERGETILEINFO::tagMERGETILEINFO(qm::Vec2 position) : mapPos(position) {}
+tagMERGETILEINFO::tagMERGETILEINFO(qm::Vec2 position, BoardVersion& boardVersion)
+    : mapPos(position), pet(nullptr, boardVersion), busy(false, boardVersion) {}
 
 tagMERGETILEINFO::~tagMERGETILEINFO() {
     if (petSkeleton) {
