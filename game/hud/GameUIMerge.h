@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/hud/GameUiBase.h"
+#include "game/hud/GlowBlink.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameDataTypes.h"
 #include "game/tutorial/GameTutorialSpotlight.h"
@@ -215,9 +216,11 @@ private:
     qm::RefPtr<qm::Button> autoMergeButton_;
     qm::RefPtr<qm::Node> autoMergeTimerPlate_;
     qm::RefPtr<qm::Node> autoMergeGlow_;
+    GlowBlink autoMergeBlink_;
     qm::RefPtr<qm::Button> doubleCoinButton_;
     qm::RefPtr<qm::Node> doubleCoinTimerPlate_;
     qm::RefPtr<qm::Node> doubleCoinGlow_;
+    GlowBlink doubleCoinBlink_;
     // Bottom.
     qm::RefPtr<qm::Button> tubeButton_;
     qm::RefPtr<qm::Sprite> countdownBubble_;
