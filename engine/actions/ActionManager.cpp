@@ -25,15 +25,21 @@ struct ActionManager::Impl {
 
     // Taken out of the tables: stopped, then let go once the tables are consistent again, because
     // releasing a target or an action can destroy nodes that call back into the manager.
+    // Each is stopped once: an action run again before it is let go (a reused one) keeps running.
     struct Released {
         std::vector<RefPtr<Action>> actions;
         RefPtr<Node> target;
+        bool stopped = false;
 
         Released() = default;
         Released(Released&&) = default;
         Released& operator=(Released&&) = default;
         ~Released() { stop(); }
-        void stop() const {
+        void stop() {
+            if (stopped) {
+                return;
+            }
+            stopped = true;
             for (const RefPtr<Action>& action : actions) {
                 if (action->getTarget() != nullptr) {
                     action->stop();

@@ -68,6 +68,7 @@ public:
     // --- balloon and buff icon (GameUIMergeBalloon.cpp)
     void fnRandomBuffBallonCreate();
     void fnRandomBuffBallonShowCheck();
+    void fnBallonActionsBuild();
     void fnRandomBuffAction();
     void CBBallonTouch(qm::Ref* sender, qm::TouchEventType type);
     void CBGetCoinFromBallon(qm::Ref* sender, qm::TouchEventType type);
@@ -175,7 +176,9 @@ private:
     void fnOpenPassedLevelTiles();
     void fnCoinCounterRefresh();
     void fnIncomeLabelRefresh();
-    void fnBuffGlowStart(qm::Node* glow);
+    // Starts the glow's endless blink once (posed when a frame is drawn, fnBuffGlowsSchedule).
+    void fnBuffGlowStart(GlowBlink& blink, qm::Node* glow);
+    void fnBuffGlowsSchedule();
 
     // --- balloon and buff icon (GameUIMergeBalloon.cpp)
     bool fnBallonTouchAllowed(qm::TouchEventType type) const;
@@ -242,6 +245,10 @@ private:
     qm::RefPtr<qm::Button> ballonBoxIcon_;
     eBALLON_TYPE lastBallonType_ = BALLON_NONE;
     int flightStep_ = 0;
+    // The balloon's sway and the legs of its flight (each with the call to the next), made at its
+    // first flight and run again at every later one.
+    qm::RefPtr<qm::Action> ballonSway_;
+    std::vector<qm::RefPtr<qm::Action>> ballonLegs_;
     qm::RefPtr<qm::Button> buffIcon_;
     eBUFF_KIND buffIconKind_ = BUFF_NONE;
     std::string buffImageName_;
