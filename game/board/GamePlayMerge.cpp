@@ -13,6 +13,7 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
+#include "game/popups/GamePopupAnimalShopItem.h"
 #include "game/popups/GamePopupLevelUp.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
@@ -80,8 +81,9 @@ void GamePlayMerge::fnInit() {
 }
 
 void GamePlayMerge::fnWarmPopupFonts() {
-    // Laying the popup's texts out once renders their glyphs into the font pages now, not in the
-    // frame of the first level-up; the labels themselves are thrown away.
+    // Laying the popups' texts out once renders their glyphs into the font pages now, not in the
+    // frame of the first level-up or the first opening of the pet shop; the labels themselves are
+    // thrown away.
     GameLabelMgr* labels = GameLabelMgr::getShareGameLabelMgr();
     GameData* data = GameData::getShareGameData();
     const std::pair<int, float> texts[] = {
@@ -94,6 +96,13 @@ void GamePlayMerge::fnWarmPopupFonts() {
     }
     labels->fnBMFontLabelCreate("0123456789", GamePopupLevelUp::kLevelFont, qm::TextHAlignment::CENTER, 0.0f,
                                 qm::Vec2());
+    std::string shopTexts = data->fnFindLanguageByIndex(GamePopupAnimalShopItem::kBuyTextIndex) +
+                            data->fnFindLanguageByIndex(GamePopupAnimalShopItem::kLockedTextIndex);
+    for (const tagPETDATA* pet : data->fnGetPetData()) {
+        shopTexts += data->fnFindLanguageByIndex(pet->shopNameText);
+    }
+    labels->fnLabelCreate(shopTexts, "", GamePopupAnimalShopItem::kTextSize, qm::Size(),
+                          qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false);
 }
 
 qm::Vec2 GamePlayMerge::fnDesignPos(float x, float y) const {
