@@ -26,27 +26,18 @@ public:
     bool getLoop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
 
-    float getTrackTime() const {
-        sync();
-        return trackTime_;
-    }
+    float getTrackTime() const { return synced(trackTime_); }
     // Sets the time into the animation (wrapped or clamped as the loop flag says).
     void setTrackTime(float seconds);
     float getAnimationEnd() const { return animation_->duration; }
-    bool isComplete() const {
-        sync();
-        return complete_;
-    }
+    bool isComplete() const { return synced(complete_); }
 
     // For a queued entry: seconds the previous entry plays before this one starts (0: when the
     // previous one reaches its end).
     float getDelay() const { return delay_; }
     // Cross-fade from the previous animation of the track, from the state data.
     float getMixDuration() const { return mixDuration_; }
-    float getMixTime() const {
-        sync();
-        return mixTime_;
-    }
+    float getMixTime() const { return synced(mixTime_); }
 
 private:
     friend class AnimationState;
@@ -61,6 +52,17 @@ private:
         if (clock_) {
             clock_->catchUp();
         }
+    }
+    // The field once the entry is up to date. Catching up may take this entry off its track and
+    // let it go, so it is held until the field is read.
+    template <class T>
+    T synced(const T& field) const {
+        if (!clock_) {
+            return field;
+        }
+        const RefPtr<TrackEntry> hold(const_cast<TrackEntry*>(this));
+        clock_->catchUp();
+        return field;
     }
 
     const SkeletonClip* animation_;

@@ -131,6 +131,21 @@ TEST_F(SkeletonAnimationTest, APoseLookedAtLateIsThePoseOfThatMoment) {
     EXPECT_EQ(unseen->getBoundingBox(), setup);
 }
 
+// The first call on an entry after the frames that ended it brings its track up to date, which
+// takes the entry off the track: the call still finishes on a live entry (the sanitizer build sees
+// the difference).
+TEST_F(SkeletonAnimationTest, TheCallThatCatchesAnEndedEntryUpFinishesOnALiveEntry) {
+    RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
+    scene->addChild(node.get());
+    TrackEntry* once = node->setAnimation(0, "once", false);
+    TrackEntry* next = node->addAnimation(0, "action", true);
+    ASSERT_TRUE(once && next);
+    frames(31);
+    once->setTrackTime(0.1f);  // `once` is let go by this call: not read after it
+    EXPECT_EQ(node->getCurrent(0), next);
+    EXPECT_NEAR(next->getTrackTime(), 1.0f / 60.0f, kEps);
+}
+
 // Nothing advances a track between frames; read at any moment, it stands where the frames put it,
 // to the frame: a 0.5 s animation is complete on the 30th frame at 1/60 s, not the 29th, and the
 // one queued after it starts exactly then, with an entry held outside the node seeing the same.
