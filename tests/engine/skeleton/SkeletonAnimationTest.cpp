@@ -37,6 +37,20 @@ protected:
 
     RefPtr<Scene> scene;
     RefPtr<SkeletonData> data;
+
+    // A node in the scene playing the 0.5 s "once" on track 0 with the looping "action" queued after.
+    struct Queued {
+        RefPtr<SkeletonAnimation> node;
+        TrackEntry* once;
+        TrackEntry* next;
+    };
+    Queued onceThenLoop() const {
+        RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
+        scene->addChild(node.get());
+        TrackEntry* once = node->setAnimation(0, "once", false);
+        TrackEntry* next = node->addAnimation(0, "action", true);
+        return {node, once, next};
+    }
 };
 
 TEST_F(SkeletonAnimationTest, NodesShareOneDataAndPoseIndependently) {
@@ -135,10 +149,7 @@ TEST_F(SkeletonAnimationTest, APoseLookedAtLateIsThePoseOfThatMoment) {
 // takes the entry off the track: the call still finishes on a live entry (the sanitizer build sees
 // the difference).
 TEST_F(SkeletonAnimationTest, TheCallThatCatchesAnEndedEntryUpFinishesOnALiveEntry) {
-    RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
-    scene->addChild(node.get());
-    TrackEntry* once = node->setAnimation(0, "once", false);
-    TrackEntry* next = node->addAnimation(0, "action", true);
+    auto [node, once, next] = onceThenLoop();
     ASSERT_TRUE(once && next);
     frames(31);
     once->setTrackTime(0.1f);  // `once` is let go by this call: not read after it
@@ -150,10 +161,7 @@ TEST_F(SkeletonAnimationTest, TheCallThatCatchesAnEndedEntryUpFinishesOnALiveEnt
 // to the frame: a 0.5 s animation is complete on the 30th frame at 1/60 s, not the 29th, and the
 // one queued after it starts exactly then, with an entry held outside the node seeing the same.
 TEST_F(SkeletonAnimationTest, TracksReadLateStandWhereTheFramesPutThemToTheFrame) {
-    RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
-    scene->addChild(node.get());
-    TrackEntry* once = node->setAnimation(0, "once", false);
-    TrackEntry* next = node->addAnimation(0, "action", true);
+    auto [node, once, next] = onceThenLoop();
     ASSERT_TRUE(once && next);
     frames(29);
     EXPECT_FALSE(once->isComplete());
