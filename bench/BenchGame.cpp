@@ -90,12 +90,14 @@ void BenchGame::fillWithoutPairs() const {
     for (tagMERGETILEINFO* cell : openCells()) {
         put(cell, number < 30 ? number++ : 30);
     }
+    board()->fnFullSlotCheck();
 }
 
 void BenchGame::fillWith(int number) const {
     for (tagMERGETILEINFO* cell : openCells()) {
         put(cell, number);
     }
+    board()->fnFullSlotCheck();
 }
 
 void BenchGame::put(tagMERGETILEINFO* cell, int number) {

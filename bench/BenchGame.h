@@ -28,7 +28,8 @@ public:
     // False when the asset pack gave no playing board.
     bool ready() const;
     // Every open cell holds a pet; numbers are distinct where the table allows (the highest pet,
-    // which never merges, fills the rest), so nothing merges by itself.
+    // which never merges, fills the rest), so nothing merges by itself. The board then knows it is
+    // full, as one restored full from a save does: no arrival opens the full-board popup.
     void fillWithoutPairs() const;
     void fillWith(int number) const;
     static void put(tagMERGETILEINFO* cell, int number);

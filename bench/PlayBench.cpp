@@ -149,10 +149,15 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
     }
     std::vector<double> cpu;
     std::vector<double> wall;
-    // The worst frame after the first minute, whose frames load the pictures and fonts they use first.
+    // The worst frame of the first minute, whose frames load the pictures and fonts they use first,
+    // and of the rest.
+    double cpuMaxFirstMinute = 0.0;
     double cpuMaxAfterFirstMinute = 0.0;
     StoreWork store;
     store.watch();
+    // The game second of the worst frame, to find what it did.
+    double cpuMaxAtSecond = 0.0;
+    double cpuMax = 0.0;
     for (auto _ : state) {
         game.fillWithoutPairs();
         cpu.clear();
@@ -165,9 +170,12 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
             play(game, frame);
             game.runner().step(1, BenchGame::kFrame);
             cpu.push_back(threadCpuMicroseconds() - cpuStart);
-            if (frame >= 60 * kFramesPerSecond) {
-                cpuMaxAfterFirstMinute = std::max(cpuMaxAfterFirstMinute, cpu.back());
+            if (cpu.back() > cpuMax) {
+                cpuMax = cpu.back();
+                cpuMaxAtSecond = static_cast<double>(frame) / kFramesPerSecond;
             }
+            double& minuteMax = frame < 60 * kFramesPerSecond ? cpuMaxFirstMinute : cpuMaxAfterFirstMinute;
+            minuteMax = std::max(minuteMax, cpu.back());
             wall.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart)
                     .count());
@@ -181,7 +189,9 @@ void BM_TenMinutesOfPlayFullBoard(benchmark::State& state) {
     state.counters["cpu_median_us"] = percentile(cpu, 0.5);
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_max_us"] = cpu.back();
+    state.counters["cpu_max_first_min_us"] = cpuMaxFirstMinute;
     state.counters["cpu_max_after_1min_us"] = cpuMaxAfterFirstMinute;
+    state.counters["cpu_max_at_s"] = cpuMaxAtSecond;
     state.counters["wall_median_us"] = percentile(wall, 0.5);
     state.counters["wall_p99_us"] = percentile(wall, 0.99);
     state.counters["wall_max_us"] = wall.back();

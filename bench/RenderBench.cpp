@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,20 +18,24 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/GameTeardown.h"
+#include "game/popups/GamePopupMgr.h"
 
 namespace {
 
-// A returning player, tutorial done, every tile open and full of pets 1 to 12.
+// A returning player, tutorial done, every tile open and full of pets, all different where the
+// table allows and the highest (which never merges) on the rest: nothing merges, so no level-up
+// popup covers the board.
 void prepareProfile(const std::string& path) {
     qm::SettingsStore& store = qm::SettingsStore::shared();
     store.open(path);
     store.setBoolForKey("UserFirstSetting", true);
     store.setIntegerForKey("Tutorial", 10000);
     store.setIntegerForKey("OpenTileNumber", 1000);
-    store.setIntegerForKey("MaximumPet", 12);
+    store.setIntegerForKey("MaximumPet", 30);
     std::string save;
     for (int cell = 0; cell < 100; ++cell) {
-        save += (save.empty() ? "" : "#") + std::to_string(cell) + "!" + std::to_string(cell % 12 + 1) + "!0";
+        save += (save.empty() ? "" : "#") + std::to_string(cell) + "!" +
+                std::to_string(std::min(cell + 1, 30)) + "!0";
     }
     store.setStringForKey("SaveData", save);
     store.flush();
@@ -104,6 +109,7 @@ void BM_BoardFrame(benchmark::State& state) {
                 static_cast<double>(vertices) / static_cast<double>(frames ? frames : 1);
             state.counters["commands"] = static_cast<double>(runner.getRenderer()->getDrawStats().drawCalls);
             state.counters["overdraw"] = runner.getRenderer()->getOverdraw();
+            state.counters["popup_open"] = GamePopupMgr::getShareGamePopupMgr()->fnIsPopupOpen() ? 1 : 0;
         }
         destroyGameSingletons();
         qm::resetEngine();

@@ -14,6 +14,12 @@ bool isContinuation(std::uint8_t byte) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8Into(text, out);
+    return out;
+}
+
+void decodeUtf8Into(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -54,7 +60,6 @@ std::u32string decodeUtf8(std::string_view text) {
             ++i;
         }
     }
-    return out;
 }
 
 void appendUtf8(std::string& out, char32_t code) {

@@ -12,6 +12,8 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // truncated sequence, an overlong form, a surrogate or a value above U+10FFFF) becomes one
 // U+FFFD and decoding carries on with the next byte.
 std::u32string decodeUtf8(std::string_view text);
+// The same into `out`, which is emptied first and keeps its storage.
+void decodeUtf8Into(std::string_view text, std::u32string& out);
 
 // Appends the UTF-8 bytes of one code point (a valid scalar value).
 void appendUtf8(std::string& out, char32_t code);

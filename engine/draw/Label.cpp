@@ -262,16 +262,16 @@ void Label::updateLayout() {
         setContentSize(dimensions_);
         return;
     }
-    const std::u32string codes = decodeUtf8(text_);
+    decodeUtf8Into(text_, layoutCodes_);
+    const std::u32string& codes = layoutCodes_;
     const float lineHeight = getLineHeight();
     const float ascender = fonts_.front()->getAscender();
     const float wrapWidth = dimensions_.width > 0.0f ? dimensions_.width : maxLineWidth_;
 
     // Break the text into lines of placed glyphs.
-    std::vector<std::vector<Placed>> lineGlyphs;
-    std::vector<float> lineWidths;
+    layoutGlyphs_.clear();
+    layoutLines_.clear();
     auto emitLine = [&](const std::vector<Placed>& items, std::size_t begin, std::size_t end) {
-        std::vector<Placed> line;
         float pen = 0.0f;
         float width = 0.0f;
         for (std::size_t i = begin; i < end; ++i) {
@@ -284,10 +284,9 @@ void Label::updateLayout() {
             if (!isSpace(placed.code)) {
                 width = pen;
             }
-            line.push_back(placed);
+            layoutGlyphs_.push_back(placed);
         }
-        lineGlyphs.push_back(std::move(line));
-        lineWidths.push_back(width);
+        layoutLines_.push_back({layoutGlyphs_.size(), width});
     };
     auto wrapParagraph = [&](const std::vector<Placed>& items) {
         if (items.empty()) {
@@ -338,7 +337,8 @@ void Label::updateLayout() {
             }
         }
     };
-    std::vector<Placed> paragraph;
+    std::vector<Placed>& paragraph = layoutParagraph_;
+    paragraph.clear();
     for (std::size_t i = 0; i <= codes.size(); ++i) {
         if (i == codes.size() || codes[i] == U'\n') {
             wrapParagraph(paragraph);
@@ -359,14 +359,16 @@ void Label::updateLayout() {
         }
     }
     if (text_.empty()) {
-        lineGlyphs.clear();
-        lineWidths.clear();
+        layoutGlyphs_.clear();
+        layoutLines_.clear();
     }
 
     // Place the lines inside the content box.
-    const float textWidth =
-        lineWidths.empty() ? 0.0f : *std::max_element(lineWidths.begin(), lineWidths.end());
-    const float textHeight = lineHeight * static_cast<float>(lineGlyphs.size());
+    float textWidth = 0.0f;
+    for (const PlacedLine& placedLine : layoutLines_) {
+        textWidth = std::max(textWidth, placedLine.width);
+    }
+    const float textHeight = lineHeight * static_cast<float>(layoutLines_.size());
     const Size content(dimensions_.width > 0.0f ? dimensions_.width : textWidth,
                        dimensions_.height > 0.0f ? dimensions_.height : textHeight);
     float top = content.height;
@@ -375,14 +377,17 @@ void Label::updateLayout() {
     } else if (vAlignment_ == TextVAlignment::BOTTOM) {
         top = textHeight;
     }
-    std::vector<LabelQuad> outlines;
-    for (std::size_t li = 0; li < lineGlyphs.size(); ++li) {
+    std::vector<LabelQuad>& outlines = layoutOutlines_;
+    outlines.clear();
+    for (std::size_t li = 0; li < layoutLines_.size(); ++li) {
         const float baseline = top - lineHeight * static_cast<float>(li) - ascender;
-        const float left = (content.width - lineWidths[li]) * alignmentFactor(hAlignment_);
+        const float left = (content.width - layoutLines_[li].width) * alignmentFactor(hAlignment_);
         LabelLine line;
-        line.width = lineWidths[li];
+        line.width = layoutLines_[li].width;
         line.firstGlyph = glyphQuads_.size();
-        for (const Placed& placed : lineGlyphs[li]) {
+        const std::size_t lineBegin = li == 0 ? 0 : layoutLines_[li - 1].end;
+        for (std::size_t g = lineBegin; g < layoutLines_[li].end; ++g) {
+            const Placed& placed = layoutGlyphs_[g];
             const FontLetter& letter = placed.letter;
             if (letter.size.width <= 0.0f || letter.size.height <= 0.0f) {
                 continue;

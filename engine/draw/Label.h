@@ -173,6 +173,18 @@ private:
     std::vector<LabelLine> lines_;
     std::vector<LabelQuad> glyphQuads_;
     std::vector<LabelQuad> quads_;
+    // Working storage of the layout, kept so that laying out a new text of a length seen before
+    // allocates nothing: the code points, one paragraph's glyphs, the placed glyphs of every line
+    // one after another and each line's end in them and width, the outline quads.
+    struct PlacedLine {
+        std::size_t end;
+        float width;
+    };
+    std::u32string layoutCodes_;
+    std::vector<Placed> layoutParagraph_;
+    std::vector<Placed> layoutGlyphs_;
+    std::vector<PlacedLine> layoutLines_;
+    std::vector<LabelQuad> layoutOutlines_;
 };
 
 }  // namespace qm

@@ -124,6 +124,7 @@ void Director::mainLoop(float dt) {
     if (renderer_ == nullptr) {
         return;
     }
+    scheduler.poseForDrawing();
     renderer_->beginFrame();
     for (Node* node : drawOrder()) {
         const AffineTransform world = node->getNodeToWorldTransform();

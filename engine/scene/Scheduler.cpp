@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -32,12 +33,24 @@ struct Scheduler::Impl {
         double phase = 0.0;  // time towards the next call
         double sinceLast = 0.0;
         bool removed = false;
-        bool fresh = true;  // scheduled during the current update: first runs next frame
+        std::uint64_t addedIn = 0;  // the update during which it was scheduled: first runs in the next
+    };
+    struct DrawingEntry {
+        DrawingCallback callback;
+        const void* target;
+        std::string key;
     };
 
+    // Entries live on the heap, so a callback runs in place while others are scheduled.
     std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<DrawingEntry> drawing;
     std::set<const void*> paused;
-    bool updating = false;
+    std::uint64_t currentUpdate = 0;  // non-zero while an update runs
+    std::uint64_t updates = 0;
+    bool anyRemoved = false;
+    bool posing = false;
+
+    bool updating() const { return currentUpdate != 0; }
 
     Entry* find(const void* target, const std::string& key) const {
         for (const auto& e : entries) {
@@ -50,12 +63,17 @@ struct Scheduler::Impl {
 
     void remove(Entry* entry) {
         entry->removed = true;
-        if (!updating) {
+        anyRemoved = true;
+        if (!updating()) {
             purge();
         }
     }
 
     void purge() {
+        if (!anyRemoved) {
+            return;
+        }
+        anyRemoved = false;
         // Callbacks may own captures whose destruction reschedules; destroy them after the erase.
         std::vector<std::unique_ptr<Entry>> dropped;
         auto keep = entries.begin();
@@ -67,6 +85,21 @@ struct Scheduler::Impl {
             }
         }
         entries.erase(keep, entries.end());
+    }
+
+    // While posing, removed drawing entries are only emptied, and erased after.
+    void removeDrawing(const void* target, const std::string* key) {
+        for (DrawingEntry& e : drawing) {
+            if (e.target == target && (key == nullptr || e.key == *key)) {
+                e.callback = nullptr;
+            }
+        }
+        eraseEmptiedDrawing();
+    }
+    void eraseEmptiedDrawing() {
+        if (!posing) {
+            std::erase_if(drawing, [](const DrawingEntry& e) { return !e.callback; });
+        }
     }
 
     // Advances one entry by dt; returns the dt to call it with, or a negative value for no call.
@@ -115,8 +148,33 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
     entry->remaining = repeat < 0 ? -1 : repeat;
     entry->delay = std::max(0.0, static_cast<double>(delay));
     entry->waiting = entry->delay > 0.0;
-    entry->fresh = impl_->updating;
+    entry->addedIn = impl_->currentUpdate;
     impl_->entries.push_back(std::move(entry));
+}
+
+void Scheduler::scheduleDrawing(DrawingCallback callback, const void* target, const std::string& key) {
+    if (!callback) {
+        return;
+    }
+    impl_->removeDrawing(target, &key);
+    impl_->drawing.push_back({std::move(callback), target, key});
+}
+
+void Scheduler::poseForDrawing() {
+    if (impl_->posing) {
+        return;
+    }
+    impl_->posing = true;
+    // Callbacks scheduled meanwhile first pose next time.
+    const std::size_t count = impl_->drawing.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Called through a copy: scheduling may reallocate the list.
+        if (const DrawingCallback callback = impl_->drawing[i].callback) {
+            callback(elapsed_);
+        }
+    }
+    impl_->posing = false;
+    impl_->eraseEmptiedDrawing();
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
@@ -127,12 +185,14 @@ void Scheduler::unschedule(const void* target, const std::string& key) {
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     for (const auto& e : impl_->entries) {
-        if (e->target == target) {
+        if (e->target == target && !e->removed) {
             e->removed = true;
+            impl_->anyRemoved = true;
         }
     }
+    impl_->removeDrawing(target, nullptr);
     impl_->paused.erase(target);
-    if (!impl_->updating) {
+    if (!impl_->updating()) {
         impl_->purge();
     }
 }
@@ -141,8 +201,13 @@ void Scheduler::unscheduleAll() {
     for (const auto& e : impl_->entries) {
         e->removed = true;
     }
+    impl_->anyRemoved = !impl_->entries.empty();
+    for (Impl::DrawingEntry& e : impl_->drawing) {
+        e.callback = nullptr;
+    }
+    impl_->eraseEmptiedDrawing();
     impl_->paused.clear();
-    if (!impl_->updating) {
+    if (!impl_->updating()) {
         impl_->purge();
     }
 }
@@ -161,15 +226,18 @@ void Scheduler::resumeTarget(const void* target) {
 
 void Scheduler::update(float dt) {
     const double scaled = static_cast<double>(dt) * static_cast<double>(timeScale_);
-    if (impl_->updating) {
+    if (impl_->updating()) {
         return;
     }
-    impl_->updating = true;
+    elapsed_ += scaled;
+    impl_->currentUpdate = ++impl_->updates;
     // Entries are only appended while updating, so indices stay valid; new ones are skipped.
     const std::size_t count = impl_->entries.size();
+    const bool anyPaused = !impl_->paused.empty();
     for (std::size_t i = 0; i < count; ++i) {
         Impl::Entry* e = impl_->entries[i].get();
-        if (e->removed || e->fresh || impl_->paused.count(e->target) != 0) {
+        if (e->removed || e->addedIn == impl_->currentUpdate ||
+            (anyPaused && impl_->paused.count(e->target) != 0)) {
             continue;
         }
         const double callDt = Impl::advance(*e, scaled);
@@ -178,17 +246,15 @@ void Scheduler::update(float dt) {
         }
         if (e->remaining == 0) {
             e->removed = true;
+            impl_->anyRemoved = true;
         } else if (e->remaining > 0) {
             --e->remaining;
         }
-        // The callback may schedule (reallocating the list) or unschedule itself: call a copy.
-        const Callback callback = e->callback;
-        callback(static_cast<float>(callDt));
+        // Called in place: an entry removed meanwhile (itself included) stays until the purge
+        // after the update, and scheduling moves only the pointers to the entries.
+        e->callback(static_cast<float>(callDt));
     }
-    for (const auto& e : impl_->entries) {
-        e->fresh = false;
-    }
-    impl_->updating = false;
+    impl_->currentUpdate = 0;
     impl_->purge();
 }
 

@@ -17,9 +17,13 @@ class Node;
 // so float frame times hold to the frame: at dt = 1/60 an interval of 0.25 s first fires on the
 // 15th update after scheduling, 3.9375 s on the 237th. A callback runs at most once per update; the
 // part of a long frame beyond one interval is kept only modulo the interval.
+//
+// Drawing callbacks pose what only shows (decoration) from the elapsed time: they run only when a
+// frame is drawn (poseForDrawing), never in update, so a headless game computes none of it.
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
+    using DrawingCallback = std::function<void(double elapsed)>;
 
     Scheduler();
     ~Scheduler();
@@ -38,9 +42,18 @@ public:
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
 
+    // One drawing callback per (target, key); scheduling the key again replaces it. Removed with the
+    // target's other callbacks.
+    void scheduleDrawing(DrawingCallback callback, const void* target, const std::string& key);
+    // Calls every drawing callback with the elapsed time; the Director calls it before it draws.
+    void poseForDrawing();
+
     // The Director calls this once a frame with the frame's dt; callbacks see dt times the time
     // scale. A call from inside a callback does nothing.
     void update(float dt);
+    // The sum of every update's dt times the time scale: the clock of what advances on demand. It
+    // moves on at the start of an update, before any callback runs.
+    double getElapsed() const { return elapsed_; }
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 
@@ -48,6 +61,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float timeScale_ = 1.0f;
+    double elapsed_ = 0.0;
 };
 
 }  // namespace qm

@@ -59,7 +59,9 @@ TrackEntry* AnimationState::setAnimation(int track, const SkeletonClip* animatio
     }
     const auto index = static_cast<std::size_t>(track);
     RefPtr<TrackEntry> previous = index < tracks_.size() ? tracks_[index] : nullptr;
-    return start(track, make<TrackEntry>(animation, track, loop), previous);
+    RefPtr<TrackEntry> entry = make<TrackEntry>(animation, track, loop);
+    entry->clock_ = clock_;
+    return start(track, entry, previous);
 }
 
 TrackEntry* AnimationState::start(int track, RefPtr<TrackEntry> entry, RefPtr<TrackEntry> previous) {
@@ -92,6 +94,7 @@ TrackEntry* AnimationState::addAnimation(int track, const std::string& name, boo
         last = last->next_.get();
     }
     RefPtr<TrackEntry> entry = make<TrackEntry>(clip, track, loop);
+    entry->clock_ = clock_;
     entry->delay_ = delay > 0.0f ? delay : 0.0f;
     if (delay > 0.0f) {
         entry->startAfter_ = static_cast<double>(delay);

@@ -23,6 +23,8 @@ public:
     explicit AnimationState(AnimationStateData* data);
 
     AnimationStateData* getData() const { return data_.get(); }
+    // The clock the entries started from now on ask before they tell their time.
+    void setClock(TrackClock* clock) { clock_ = RefPtr<TrackClock>(clock); }
 
     // Replaces the track's animation (dropping what was queued on it). An unknown name or a
     // negative track gives null, a log line, and leaves the track as it was.
@@ -47,6 +49,7 @@ private:
 
     RefPtr<AnimationStateData> data_;
     std::vector<RefPtr<TrackEntry>> tracks_;
+    RefPtr<TrackClock> clock_;
 };
 
 }  // namespace qm

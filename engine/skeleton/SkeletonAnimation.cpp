@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonJson.h"
@@ -9,8 +11,6 @@
 namespace qm {
 
 namespace {
-
-constexpr const char* kUpdateKey = "SkeletonAnimation::update";
 
 std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(static_cast<unsigned>(a) * static_cast<unsigned>(b) / 255u);
@@ -22,9 +22,7 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithData(SkeletonData* data, 
     if (data == nullptr) {
         return nullptr;
     }
-    RefPtr<SkeletonAnimation> node = make<SkeletonAnimation>(data, ownsData);
-    node->scheduleTicks();
-    return node;
+    return make<SkeletonAnimation>(data, ownsData);
 }
 
 RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
@@ -39,19 +37,67 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::strin
     return data ? createWithData(data.get(), true) : nullptr;
 }
 
-SkeletonAnimation::SkeletonAnimation(SkeletonData* data, bool ownsData)
-    : skeleton_(data), state_(AnimationStateData::create(data).get()), ownsData_(ownsData) {}
+namespace {
 
-void SkeletonAnimation::scheduleTicks() {
-    schedule([this](float dt) { update(dt); }, kUpdateKey);
+double elapsed() {
+    return Director::getInstance().getScheduler().getElapsed();
+}
+
+}  // namespace
+
+class SkeletonAnimation::Clock : public TrackClock {
+public:
+    explicit Clock(const SkeletonAnimation* node) : node_(node) {}
+    void catchUp() override {
+        if (node_ != nullptr) {
+            node_->catchUp();
+        }
+    }
+    void forget() { node_ = nullptr; }
+
+private:
+    const SkeletonAnimation* node_;
+};
+
+SkeletonAnimation::SkeletonAnimation(SkeletonData* data, bool ownsData)
+    : skeleton_(data),
+      state_(AnimationStateData::create(data).get()),
+      ownsData_(ownsData),
+      playedUpTo_(elapsed()),
+      clock_(make<Clock>(this)) {
+    state_.setClock(clock_.get());
+}
+
+SkeletonAnimation::~SkeletonAnimation() {
+    // Entries held elsewhere keep the time they had.
+    clock_->forget();
+}
+
+void SkeletonAnimation::catchUp() const {
+    if (!playing_) {
+        return;
+    }
+    const double now = elapsed();
+    if (now > playedUpTo_) {
+        state_.update(static_cast<float>((now - playedUpTo_) * static_cast<double>(timeScale_)));
+        poseStale_ = true;
+    }
+    playedUpTo_ = now;
 }
 
 void SkeletonAnimation::onEnter() {
     Node::onEnter();
-    // A removal with cleanup stopped the ticks; a node that comes back plays on.
-    if (!isScheduled(kUpdateKey)) {
-        scheduleTicks();
+    // A cleanup stopped the animations; a node that comes back plays on from now.
+    if (!playing_) {
+        playing_ = true;
+        playedUpTo_ = elapsed();
     }
+}
+
+void SkeletonAnimation::cleanup() {
+    catchUp();
+    playing_ = false;
+    Node::cleanup();
 }
 
 bool SkeletonAnimation::setAnimationStateData(AnimationStateData* stateData) {
@@ -60,11 +106,13 @@ bool SkeletonAnimation::setAnimationStateData(AnimationStateData* stateData) {
         return false;
     }
     state_ = AnimationState(stateData);
+    state_.setClock(clock_.get());
     pose();
     return true;
 }
 
 TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    catchUp();
     TrackEntry* entry = state_.setAnimation(track, name, loop);
     if (entry != nullptr) {
         pose();
@@ -73,6 +121,7 @@ TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, 
 }
 
 TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
+    catchUp();
     TrackEntry* entry = state_.addAnimation(track, name, loop, delay);
     if (entry != nullptr) {
         pose();
@@ -81,11 +130,13 @@ TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, 
 }
 
 void SkeletonAnimation::clearTracks() {
+    catchUp();
     state_.clearTracks();
     pose();
 }
 
 void SkeletonAnimation::clearTrack(int track) {
+    catchUp();
     state_.clearTrack(track);
     pose();
 }
@@ -95,11 +146,13 @@ const SkeletonClip* SkeletonAnimation::findAnimation(const std::string& name) co
 }
 
 void SkeletonAnimation::update(float dt) {
+    catchUp();
     state_.update(dt * timeScale_);
     pose();
 }
 
 void SkeletonAnimation::posed() const {
+    catchUp();
     if (poseStale_) {
         state_.apply(skeleton_);
         poseStale_ = false;

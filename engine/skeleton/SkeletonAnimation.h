@@ -25,11 +25,12 @@ struct SkeletonQuad {
 };
 
 // A node that poses and plays a skeleton. The skeleton's origin is the node's origin: the content
-// size stays zero, so the anchor point does not move it. The node advances its animations every
-// frame through the scheduler (key "SkeletonAnimation::update"), from creation on and again after
-// it re-enters a scene following a cleanup. The skeleton is posed from the animations' current time
-// only when something looks at the pose (drawing, bounds, bones, the skeleton itself), so a node
-// that is not drawn costs only the advance of its tracks.
+// size stays zero, so the anchor point does not move it. The animations play on the scheduler's
+// elapsed time, from creation on, stopped by a cleanup and playing again once the node re-enters a
+// scene. Nothing runs between frames: the tracks are advanced to the elapsed time when something
+// asks (the pose, a track entry's time, a change of the tracks), and the skeleton is posed only
+// when something looks at the pose (drawing, bounds, bones, the skeleton itself), so a node that
+// is not drawn costs nothing a frame.
 class SkeletonAnimation : public Node {
 public:
     // None for null data. The node holds a reference to the data in either case, so shared data
@@ -42,6 +43,8 @@ public:
 
     SkeletonData* getSkeletonData() const { return skeleton_.getData(); }
     bool ownsSkeletonData() const { return ownsData_; }
+    ~SkeletonAnimation() override;
+
     // Posed as of now.
     Skeleton& getSkeleton() {
         posed();
@@ -53,6 +56,7 @@ public:
     }
     // The tracks may be changed through it, so the pose is taken again on the next look.
     AnimationState& getState() {
+        catchUp();
         poseStale_ = true;
         return state_;
     }
@@ -65,14 +69,22 @@ public:
     // As AnimationState; the pose follows at once.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0.0f);
-    TrackEntry* getCurrent(int track = 0) const { return state_.getCurrent(track); }
+    TrackEntry* getCurrent(int track = 0) const {
+        catchUp();
+        return state_.getCurrent(track);
+    }
     void clearTracks();
     void clearTrack(int track);
     const SkeletonClip* findAnimation(const std::string& name) const;
 
-    // Advances the tracks by dt times the time scale; the pose follows on the next look.
+    // Advances the tracks by dt times the time scale, beyond the elapsed time; the pose follows on
+    // the next look.
     virtual void update(float dt);
-    void setTimeScale(float scale) { timeScale_ = scale; }
+    // Applies from now on; the time before plays at the scale it had.
+    void setTimeScale(float scale) {
+        catchUp();
+        timeScale_ = scale;
+    }
     float getTimeScale() const { return timeScale_; }
 
     // World transforms of the bones (node space times bone space); none for an unknown bone.
@@ -83,6 +95,7 @@ public:
     std::vector<SkeletonQuad> getQuads(const AffineTransform& transform) const;
 
     void onEnter() override;
+    void cleanup() override;
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
 protected:
@@ -91,7 +104,10 @@ protected:
     friend RefPtr<T> make(Args&&... args);
 
 private:
-    void scheduleTicks();
+    class Clock;
+
+    // Brings the tracks up to the scheduler's elapsed time while the node plays.
+    void catchUp() const;
     // The tracks changed: the pose is taken again when next looked at.
     void pose() { poseStale_ = true; }
     // Applies the tracks to the skeleton when they changed since it was last posed.
@@ -99,9 +115,12 @@ private:
 
     mutable Skeleton skeleton_;
     mutable bool poseStale_ = true;
-    AnimationState state_;
+    mutable AnimationState state_;
     bool ownsData_;
     float timeScale_ = 1.0f;
+    bool playing_ = true;
+    mutable double playedUpTo_;  // the elapsed time the tracks stand at
+    RefPtr<Clock> clock_;
 };
 
 }  // namespace qm

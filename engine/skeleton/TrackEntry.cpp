@@ -5,6 +5,9 @@
 namespace qm {
 
 void TrackEntry::setTrackTime(float seconds) {
+    // Catching up may take this entry off its track and let it go: held until it is set.
+    const RefPtr<TrackEntry> hold(this);
+    sync();
     const float duration = animation_->duration;
     seconds = std::fmax(seconds, 0.0f);
     if (duration <= 0.0f) {

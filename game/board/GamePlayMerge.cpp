@@ -1,7 +1,10 @@
 #include "game/board/GamePlayMerge.h"
 
 #include <cstdio>
+#include <limits>
+#include <utility>
 
+#include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
@@ -10,10 +13,13 @@
 #include "game/hud/GameUIMgr.h"
 #include "game/platform/GameNativeBridge.h"
 #include "game/player/GameUserData.h"
+#include "game/popups/GamePopupAnimalShopItem.h"
+#include "game/popups/GamePopupLevelUp.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameButtonMgr.h"
 #include "game/toolkit/GameImageMgr.h"
+#include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -66,6 +72,33 @@ GamePlayMerge::~GamePlayMerge() {
 
 void GamePlayMerge::fnInit() {
     fnTitle();
+    fnCoinPopupsSchedule();
+    fnWarmPopupFonts();
+}
+
+void GamePlayMerge::fnWarmPopupFonts() {
+    // Laying the popups' texts out once renders their glyphs into the font pages now, not in the
+    // frame of the first level-up or the first opening of the pet shop; the labels themselves are
+    // thrown away.
+    GameLabelMgr* labels = GameLabelMgr::getShareGameLabelMgr();
+    GameData* data = GameData::getShareGameData();
+    const std::pair<int, float> texts[] = {
+        {GamePopupLevelUp::kTitleTextIndex, GamePopupBase::kTitleFontSize},
+        {GamePopupLevelUp::kBodyTextIndex, GamePopupLevelUp::kBodyTextSize},
+    };
+    for (const auto& [index, size] : texts) {
+        labels->fnLabelCreate(data->fnFindLanguageByIndex(index), "", size, qm::Size(),
+                              qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
+    }
+    labels->fnBMFontLabelCreate("0123456789", GamePopupLevelUp::kLevelFont, qm::TextHAlignment::CENTER, 0.0f,
+                                qm::Vec2());
+    std::string shopTexts = data->fnFindLanguageByIndex(GamePopupAnimalShopItem::kBuyTextIndex) +
+                            data->fnFindLanguageByIndex(GamePopupAnimalShopItem::kLockedTextIndex);
+    for (const tagPETDATA* pet : data->fnGetPetData()) {
+        shopTexts += data->fnFindLanguageByIndex(pet->shopNameText);
+    }
+    labels->fnLabelCreate(shopTexts, "", GamePopupAnimalShopItem::kTextSize, qm::Size(),
+                          qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false);
 }
 
 qm::Vec2 GamePlayMerge::fnDesignPos(float x, float y) const {
@@ -96,12 +129,13 @@ void GamePlayMerge::fnGameMapCreate() {
             if (openNumber == kOpenNumberMissing) {
                 continue;
             }
-            auto cell = std::make_unique<tagMERGETILEINFO>(mapPos);
+            auto cell = std::make_unique<tagMERGETILEINFO>(mapPos, version_);
             cell->openNumber = openNumber;
             cell->cellIndex = y * 10 + x;
             tileInfoList_.push_back(std::move(cell));
         }
     }
+    version_.bump();
     fnOpenTileLoading();
     data->fnTileOpenNumberDestroy();
     fnMergeBoardLoad();
@@ -294,6 +328,7 @@ void GamePlayMerge::fnDestroy() {
     draggedCell_ = nullptr;
     openingBoxCell_ = nullptr;
     tileInfoList_.clear();
+    version_.bump();
     GamePlayBase::fnDestroy();
 }
 

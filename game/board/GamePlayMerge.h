@@ -3,13 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardVersion.h"
+#include "game/board/FishSwim.h"
 #include "game/board/GamePlayBase.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/board/tagTILE_CLASSIFICATION.h"
@@ -24,7 +26,8 @@ struct tagPETDATA;
 // (GamePlayMergeArrival.cpp), the time away (GamePlayMergeTimeAway.cpp), the player's drag
 // (GamePlayMergeDrag.cpp), income (GamePlayMergeIncome.cpp), automatic merges
 // (GamePlayMergeAutoMerge.cpp), the save string (GamePlayMergeSave.cpp), the frame tick and idle
-// hint (GamePlayMergeTick.cpp) and the title and background (GamePlayMergeTitle.cpp).
+// hint (GamePlayMergeTick.cpp) and the title and background (GamePlayMergeTitle.cpp, the fish in
+// FishSwim.cpp).
 class GamePlayMerge : public GamePlayBase {
 public:
     // The design frame every board position is written on.
@@ -125,7 +128,7 @@ public:
     void fnAddCashExpress(tagMERGETILEINFO* cell);
     // Replaces the cell's coin pop-up with one showing amount in the given bitmap font.
     void fnMakeCoinPopup(tagMERGETILEINFO* cell, const std::string& amount, const std::string& font);
-    // One payout step for the cell; true when it paid.
+    // One payout step for the cell; true when it paid (the tick then saves the time, once a frame).
     bool fnCashPayout(tagMERGETILEINFO* cell, float dt);
 
     // --- auto-merge (GamePlayMergeAutoMerge.cpp)
@@ -135,7 +138,7 @@ public:
     // The taking-part cells grouped by pet number, sorted ascending (forHint: busy and dragged
     // cells count too).
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> fnAutoMergeGroups(bool forHint) const;
-    // The automatic merge's groups, built again only when a cell's part in them changed.
+    // The automatic merge's groups, built again only when the board's version moved on.
     const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& fnAutoMergeCurrentGroups();
     // Arms the countdown (1 s) when it is idle and a pair waits.
     void fnAutoMergeArm();
@@ -168,6 +171,7 @@ public:
     bool fnTitleExist() const { return title_ != nullptr; }
     void fnBGCreate();
     void fnBGFishCreate();
+    // Starts the fish on a new swim from now.
     void fnFishMove(qm::Node* fish);
 
     // --- read access for the root, the HUD, the tutorial and the tests
@@ -199,6 +203,10 @@ public:
 
 protected:
     GamePlayMerge();
+    // The coin pop-ups rise when a frame is drawn.
+    void fnCoinPopupsSchedule();
+    // Renders the glyphs the level-up popup writes, so its first opening does not.
+    void fnWarmPopupFonts();
     ~GamePlayMerge() override;
 
 private:
@@ -241,8 +249,10 @@ private:
     // Fields, in the order of the board's record.
     qm::RefPtr<qm::Node> leftBackDeco_;
     qm::RefPtr<qm::Node> rightBackDeco_;
+    // Declared before the cells, whose changes it counts, so it outlives them.
+    BoardVersion version_;
     std::vector<std::unique_ptr<tagMERGETILEINFO>> tileInfoList_;
-    tagMERGETILEINFO* draggedCell_ = nullptr;
+    BoardTracked<tagMERGETILEINFO*> draggedCell_{nullptr, version_};
     float lastTouchX_ = 0.0f;
     float lastTouchY_ = 0.0f;
     qm::RefPtr<qm::Node> background_;
@@ -255,10 +265,10 @@ private:
     std::unique_ptr<TitleRecord> title_;
     qm::Vec2 boardOffset_;
     float autoMergeCountDown_ = 0.0f;
-    // What the automatic merge's groups were last built from: each cell, its pet row and whether it
-    // was held (busy or dragged).
-    std::vector<std::tuple<const tagMERGETILEINFO*, const tagPETDATA*, bool>> autoMergeParts_;
+    // The automatic merge's groups and the board version they were built at (none yet: the first
+    // look builds them).
     std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> autoMergeGroups_;
+    std::optional<std::uint64_t> autoMergeGroupsVersion_;
     float binHighlightScale_ = 1.0f;
     bool hintShown_ = false;
     bool dragResetForPopup_ = false;
@@ -266,6 +276,7 @@ private:
     bool titleLeaving_ = false;
     // The background's own children that tests look at.
     std::vector<qm::Node*> fishList_;
+    std::vector<FishSwim> fishSwims_;
     qm::RefPtr<qm::Node> shaderNode_;
     bool mapCreated_ = false;
 };

@@ -64,19 +64,9 @@ std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>> GamePlayMerge::fnAutoMergeG
 }
 
 const std::vector<std::unique_ptr<tagTILE_CLASSIFICATION>>& GamePlayMerge::fnAutoMergeCurrentGroups() {
-    bool changed = autoMergeParts_.size() != tileInfoList_.size();
-    autoMergeParts_.resize(tileInfoList_.size());
-    for (std::size_t i = 0; i < tileInfoList_.size(); ++i) {
-        const tagMERGETILEINFO* cell = tileInfoList_[i].get();
-        const std::tuple<const tagMERGETILEINFO*, const tagPETDATA*, bool> part(
-            cell, cell->pet, cell->busy || cell == draggedCell_);
-        if (autoMergeParts_[i] != part) {
-            autoMergeParts_[i] = part;
-            changed = true;
-        }
-    }
-    if (changed) {
+    if (autoMergeGroupsVersion_ != version_.value()) {
         autoMergeGroups_ = fnAutoMergeGroups(false);
+        autoMergeGroupsVersion_ = version_.value();
     }
     return autoMergeGroups_;
 }

@@ -316,7 +316,9 @@ void GamePlayMerge::fnMoveDrop(tagMERGETILEINFO* dragged, tagMERGETILEINFO* targ
 }
 
 void GamePlayMerge::fnSwapDrop(tagMERGETILEINFO* dragged, tagMERGETILEINFO* target) {
-    std::swap(dragged->pet, target->pet);
+    tagPETDATA* held = dragged->pet;
+    dragged->pet = target->pet;
+    target->pet = held;
     for (tagMERGETILEINFO* cell : {target, dragged}) {
         cell->fnPetRebuild();
         fnAchievementCountUpdateAtPet(cell->pet);

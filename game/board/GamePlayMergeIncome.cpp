@@ -1,11 +1,15 @@
 // Coin income: every pet pays its doubled coin value each five seconds, with a coin pop-up over it,
-// and the board tells how many coins per second it earns.
+// and the board tells how many coins per second it earns. The pop-up only shows: it rises and fades
+// in closed form from the time of its payout, posed when a frame is drawn.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
-#include "engine/actions/Actions.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/board/GamePlayMerge.h"
 #include "game/player/GameUserData.h"
@@ -27,9 +31,36 @@ constexpr float kRise = 150.0f;
 constexpr float kRiseTime = 0.7f;
 constexpr float kFadeDelay = 0.3f;
 constexpr float kFadeTime = 0.4f;
+constexpr const char* kCoinPopupPoseKey = "fnCoinPopupsPose";
 
 qm::Vec2 popupRestPosition(const tagMERGETILEINFO* cell) {
     return qm::Vec2(0.0f, cell->petRect.size.height / 2.0f);
+}
+
+double elapsed() {
+    return qm::Director::getInstance().getScheduler().getElapsed();
+}
+
+// From the frame after its payout the pop-up shows and rises for the rise time, its icon and amount
+// fading out over the last part; then it is hidden and back at rest.
+void poseCoinPopup(tagMERGETILEINFO& cell, double now) {
+    qm::Node* popup = cell.coinPopup.get();
+    if (popup == nullptr || cell.coinPopupPaidAt < 0.0) {
+        return;
+    }
+    const auto age = static_cast<float>(now - cell.coinPopupPaidAt);
+    const float fade = std::clamp((age - kFadeDelay) / kFadeTime, 0.0f, 1.0f);
+    const auto opacity = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - fade)));
+    for (qm::Node* child : popup->getChildren()) {
+        child->setOpacity(opacity);
+    }
+    const bool over = age >= kRiseTime;
+    const bool shown = age > 0.0f && !over;
+    popup->setVisible(shown);
+    popup->setPosition(popupRestPosition(&cell) + qm::Vec2(0.0f, shown ? kRise * age / kRiseTime : 0.0f));
+    if (over) {
+        cell.coinPopupPaidAt = -1.0;
+    }
 }
 
 }  // namespace
@@ -100,6 +131,7 @@ void GamePlayMerge::fnMakeCoinPopup(tagMERGETILEINFO* cell, const std::string& a
     cell->petSkeleton->addChild(popup.get());
     cell->coinPopup = popup;
     cell->coinLabel = label;
+    cell->coinPopupPaidAt = -1.0;
 }
 
 bool GamePlayMerge::fnCashPayout(tagMERGETILEINFO* cell, float dt) {
@@ -112,7 +144,6 @@ bool GamePlayMerge::fnCashPayout(tagMERGETILEINFO* cell, float dt) {
     }
     cell->coinTimer = tagMERGETILEINFO::kCoinTimerStart;
     GameUserData* user = GameUserData::getShareGameUserData();
-    user->fnMergeTimeSave();
 
     const std::string payout =
         GameMath::fnTextNumberCalculator(cell->pet->coinValue, kPayoutFactor, CALC_MULTIPLY);
@@ -122,22 +153,17 @@ bool GamePlayMerge::fnCashPayout(tagMERGETILEINFO* cell, float dt) {
     if (!cell->coinLabel || cell->coinLabel->getString() != text) {
         fnMakeCoinPopup(cell, payout, kPayoutFont);
     }
-    if (qm::Node* popup = cell->coinPopup.get()) {
-        // A rise still under way (frames longer than the rise) starts over from the rest position.
-        popup->stopAllActions();
-        popup->setPosition(popupRestPosition(cell));
-        popup->runAction(
-            qm::Sequence::create({qm::Show::create().get(),
-                                  qm::MoveBy::create(kRiseTime, qm::Vec2(0.0f, kRise)).get(),
-                                  qm::Hide::create().get(), qm::Place::create(popupRestPosition(cell)).get()})
-                .get());
-        for (qm::Node* child : popup->getChildren()) {
-            child->stopAllActions();
-            child->setOpacity(255);
-            child->runAction(qm::Sequence::create({qm::DelayTime::create(kFadeDelay).get(),
-                                                   qm::FadeOut::create(kFadeTime).get()})
-                                 .get());
-        }
-    }
+    // A rise still under way (frames longer than the rise) starts over from the rest position.
+    cell->coinPopupPaidAt = cell->coinPopup ? elapsed() : -1.0;
     return true;
+}
+
+void GamePlayMerge::fnCoinPopupsSchedule() {
+    qm::Director::getInstance().getScheduler().scheduleDrawing(
+        [this](double now) {
+            for (const auto& cell : tileInfoList_) {
+                poseCoinPopup(*cell, now);
+            }
+        },
+        this, kCoinPopupPoseKey);
 }

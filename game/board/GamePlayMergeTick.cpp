@@ -5,6 +5,7 @@
 #include "game/board/GamePlayMerge.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMgr.h"
+#include "game/player/GameUserData.h"
 #include "game/toolkit/GameSound.h"
 
 namespace {
@@ -49,6 +50,8 @@ void GamePlayMerge::fnTick(float dt) {
         }
     }
     if (paid) {
+        // One save time for the frame's payouts, however many pets paid.
+        GameUserData::getShareGameUserData()->fnMergeTimeSave();
         GameSound::getShareGameSound()->fnPlaySoundEffect("sound/money", kMoneyVolume);
     }
 

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
 #include "engine/draw/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "game/board/GamePlayMerge.h"
@@ -29,6 +32,7 @@ constexpr float kPopInDelay = 0.9375f;
 constexpr const char* kAutoLeaveKey = "fnTitleFadeOut";
 constexpr const char* kDestroyKey = "fnTitleDestroy";
 constexpr int kFishKinds = 8;
+constexpr const char* kFishSwimKey = "fnFishSwim";
 
 // Hidden at scale 0, then shown and grown past the scale and back.
 void popIn(qm::Node* node, float scale) {
@@ -266,8 +270,10 @@ void GamePlayMerge::fnBGCreate() {
 
 void GamePlayMerge::fnBGFishCreate() {
     GameImageMgr* images = GameImageMgr::getShareGameImageMgr();
+    qm::Scheduler& scheduler = qm::Director::getInstance().getScheduler();
     for (int i = 0; i < kFishCount; ++i) {
-        const std::string name = "fish" + std::to_string(GameMath::fnRandom(1, kFishKinds)) + ".png";
+        const std::string name =
+            "fish" + std::to_string(qm::Random::decorationUniform(1, kFishKinds)) + ".png";
         qm::RefPtr<qm::Sprite> fish = images->fnCreateImgAtCash(name, false);
         if (!fish) {
             continue;
@@ -276,66 +282,22 @@ void GamePlayMerge::fnBGFishCreate() {
         fish->setName(name);
         addChild(fish.get(), -2);
         fishList_.push_back(fish.get());
-        fnFishMove(fish.get());
+        fishSwims_.emplace_back(fish.get(), getContentSize(), scheduler.getElapsed());
     }
+    // The fish only show: they move when a frame is drawn, never headless.
+    scheduler.scheduleDrawing(
+        [this](double now) {
+            for (FishSwim& swim : fishSwims_) {
+                swim.poseAt(now);
+            }
+        },
+        this, kFishSwimKey);
 }
 
 void GamePlayMerge::fnFishMove(qm::Node* fish) {
-    if (!fish) {
-        return;
+    for (FishSwim& swim : fishSwims_) {
+        if (swim.fish() == fish) {
+            swim.restart(qm::Director::getInstance().getScheduler().getElapsed());
+        }
     }
-    const qm::Size size = getContentSize();
-    const int W = static_cast<int>(size.width);
-    const int H = static_cast<int>(size.height);
-    const float h = fish->getContentSize().width / 2.0f;
-    const auto r = [](int a, int b) { return static_cast<float>(GameMath::fnRandom(a, b)); };
-    qm::Vec2 from;
-    qm::Vec2 to;
-    switch (GameMath::fnRandom(1, 4)) {
-        case 1:
-            from = qm::Vec2(-h, r(0, H));
-            to = qm::Vec2(size.width + h, r(0, H));
-            break;
-        case 2:
-            from = qm::Vec2(r(0, W), size.height + h);
-            to = qm::Vec2(r(0, W), -h);
-            break;
-        case 3:
-            from = qm::Vec2(size.width + h, r(0, H));
-            to = qm::Vec2(-h, r(0, H));
-            break;
-        default:
-            from = qm::Vec2(r(0, W), -h);
-            to = qm::Vec2(r(0, W), size.height + h);
-            break;
-    }
-    const float d = r(600, 1000) / 100.0f;
-    const float delay = r(0, 400) / 100.0f;
-    const auto peak = static_cast<std::uint8_t>(GameMath::fnRandom(10, 40));
-    const float scale = r(50, 100) / 100.0f;
-
-    fish->stopAllActions();
-    fish->setOpacity(0);
-    fish->setPosition(from);
-    fish->setScale(scale);
-    fish->setRotation(GameMath::fnDegreeOfPointInPoint(from, to));
-    fish->runAction(
-        qm::Sequence::create(
-            {
-                qm::DelayTime::create(delay).get(),
-                qm::EaseSineInOut::create(
-                    qm::Spawn::create({
-                                          qm::MoveTo::create(d, to).get(),
-                                          qm::Sequence::create({
-                                                                   qm::FadeTo::create(0.2f * d, peak).get(),
-                                                                   qm::DelayTime::create(0.6f * d).get(),
-                                                                   qm::FadeTo::create(0.2f * d, 0).get(),
-                                                               })
-                                              .get(),
-                                      })
-                        .get())
-                    .get(),
-                qm::CallFunc::create([this, fish]() { fnFishMove(fish); }).get(),
-            })
-            .get());
 }

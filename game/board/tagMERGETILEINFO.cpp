@@ -1,10 +1,13 @@
 #include "game/board/tagMERGETILEINFO.h"
 
+#include "engine/base/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -13,7 +16,6 @@
 #include "game/tables/GameDataTypes.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
-#include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSpineManager.h"
 
 namespace {
@@ -27,7 +29,8 @@ constexpr int kBackLightActionTag = 0x4c49;
 
 }  // namespace
 
-tagMERGETILEINFO::tagMERGETILEINFO(qm::Vec2 position) : mapPos(position) {}
+tagMERGETILEINFO::tagMERGETILEINFO(qm::Vec2 position, BoardVersion& boardVersion)
+    : mapPos(position), pet(nullptr, boardVersion), busy(false, boardVersion) {}
 
 tagMERGETILEINFO::~tagMERGETILEINFO() {
     if (petSkeleton) {
@@ -91,7 +94,8 @@ void tagMERGETILEINFO::fnSpineCreate() {
     petRect = GameSpineManager::fnSpineSize(petSkeleton.get());
     if (qm::TrackEntry* track = petSkeleton->setAnimation(0, "action", true)) {
         const int length = static_cast<int>(track->getAnimationEnd());
-        track->setTrackTime(static_cast<float>(GameMath::fnRandom(0, std::max(0, length))));
+        // Where the idle animation starts only shows: the decoration's stream picks it.
+        track->setTrackTime(static_cast<float>(qm::Random::decorationUniform(0, std::max(0, length))));
     }
     const qm::Size tileSize = tileNode->getContentSize();
     petSkeleton->setAnchorPoint(qm::Vec2(0.5f, 0.0f));

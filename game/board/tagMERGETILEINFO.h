@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/board/BoardVersion.h"
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -18,7 +20,8 @@ struct tagMERGETILEINFO {
     // A new cell starts with this many seconds to its first payout.
     static constexpr float kCoinTimerStart = 5.0f;
 
-    explicit tagMERGETILEINFO(qm::Vec2 position);
+    // Changes of its pet and busy flag bump the board's version.
+    tagMERGETILEINFO(qm::Vec2 position, BoardVersion& boardVersion);
     // Removes the tile node, the pet skeleton and the plus button from their parents with cleanup.
     ~tagMERGETILEINFO();
     tagMERGETILEINFO(const tagMERGETILEINFO&) = delete;
@@ -34,13 +37,15 @@ struct tagMERGETILEINFO {
     qm::RefPtr<qm::Node> coinPopup;
     qm::RefPtr<qm::Label> coinLabel;
     qm::RefPtr<qm::Button> plusButton;
-    tagPETDATA* pet = nullptr;
+    BoardTracked<tagPETDATA*> pet;
     qm::Rect petRect;
     int openNumber = 0;
     int cellIndex = 0;
     float coinTimer = kCoinTimerStart;
+    // The scheduler's elapsed time of the payout whose pop-up is rising; negative when none is.
+    double coinPopupPaidAt = -1.0;
     float baseScale = 1.0f;
-    bool busy = false;
+    BoardTracked<bool> busy;
 
     bool fnIsOpen() const { return tileNode != nullptr; }
     // The cell's pet number, or -1 without a pet.

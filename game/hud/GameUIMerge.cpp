@@ -280,6 +280,7 @@ void GameUIMerge::fnTopUICreate() {
                          : panelBox.minX();
     fnBuffButtonCreate(doubleCoinButton_, doubleCoinTimerPlate_, doubleCoinGlow_, "btn_coinbuff.png",
                        &GameUIMerge::CBDoubleCoinBtn, doubleCoinLeft, buttonTop);
+    fnBuffGlowsSchedule();
 
     if (!fnTutorialFinished()) {
         for (const qm::RefPtr<qm::Button>& button :

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/hud/GameUiBase.h"
+#include "game/hud/GlowBlink.h"
 #include "game/player/GameUserData.h"
 #include "game/tables/GameDataTypes.h"
 #include "game/tutorial/GameTutorialSpotlight.h"
@@ -67,6 +68,7 @@ public:
     // --- balloon and buff icon (GameUIMergeBalloon.cpp)
     void fnRandomBuffBallonCreate();
     void fnRandomBuffBallonShowCheck();
+    void fnBallonActionsBuild();
     void fnRandomBuffAction();
     void CBBallonTouch(qm::Ref* sender, qm::TouchEventType type);
     void CBGetCoinFromBallon(qm::Ref* sender, qm::TouchEventType type);
@@ -174,7 +176,9 @@ private:
     void fnOpenPassedLevelTiles();
     void fnCoinCounterRefresh();
     void fnIncomeLabelRefresh();
-    void fnBuffGlowStart(qm::Node* glow);
+    // Starts the glow's endless blink once (posed when a frame is drawn, fnBuffGlowsSchedule).
+    void fnBuffGlowStart(GlowBlink& blink, qm::Node* glow);
+    void fnBuffGlowsSchedule();
 
     // --- balloon and buff icon (GameUIMergeBalloon.cpp)
     bool fnBallonTouchAllowed(qm::TouchEventType type) const;
@@ -215,9 +219,11 @@ private:
     qm::RefPtr<qm::Button> autoMergeButton_;
     qm::RefPtr<qm::Node> autoMergeTimerPlate_;
     qm::RefPtr<qm::Node> autoMergeGlow_;
+    GlowBlink autoMergeBlink_;
     qm::RefPtr<qm::Button> doubleCoinButton_;
     qm::RefPtr<qm::Node> doubleCoinTimerPlate_;
     qm::RefPtr<qm::Node> doubleCoinGlow_;
+    GlowBlink doubleCoinBlink_;
     // Bottom.
     qm::RefPtr<qm::Button> tubeButton_;
     qm::RefPtr<qm::Sprite> countdownBubble_;
@@ -239,6 +245,10 @@ private:
     qm::RefPtr<qm::Button> ballonBoxIcon_;
     eBALLON_TYPE lastBallonType_ = BALLON_NONE;
     int flightStep_ = 0;
+    // The balloon's sway and the legs of its flight (each with the call to the next), made at its
+    // first flight and run again at every later one.
+    qm::RefPtr<qm::Action> ballonSway_;
+    std::vector<qm::RefPtr<qm::Action>> ballonLegs_;
     qm::RefPtr<qm::Button> buffIcon_;
     eBUFF_KIND buffIconKind_ = BUFF_NONE;
     std::string buffImageName_;

@@ -194,15 +194,8 @@ void GameUIMerge::fnRandomBuffBallonShowCheck() {
     ballon_->stopAllActions();
     ballon_->setVisible(true);
     ballon_->setRotation(kBallonTilt);
-    ballon_->runAction(
-        qm::RepeatForever::create(
-            qm::Sequence::create(
-                {qm::EaseSineInOut::create(qm::RotateBy::create(kBallonSwayTime, -kBallonSway).get()).get(),
-                 qm::DelayTime::create(kBallonSwayPause).get(),
-                 qm::EaseSineInOut::create(qm::RotateBy::create(kBallonSwayTime, kBallonSway).get()).get(),
-                 qm::DelayTime::create(kBallonSwayPause).get()})
-                .get())
-            .get());
+    fnBallonActionsBuild();
+    ballon_->runAction(ballonSway_.get());
     if (ballonBadge_ && GameUserData::getShareGameUserData()->getTodayFirstBuff()) {
         ballonBadge_->setVisible(true);
     }
@@ -210,27 +203,43 @@ void GameUIMerge::fnRandomBuffBallonShowCheck() {
     fnRandomBuffAction();
 }
 
+void GameUIMerge::fnBallonActionsBuild() {
+    if (ballonSway_) {
+        return;
+    }
+    ballonSway_ = qm::RepeatForever::create(
+        qm::Sequence::create(
+            {qm::EaseSineInOut::create(qm::RotateBy::create(kBallonSwayTime, -kBallonSway).get()).get(),
+             qm::DelayTime::create(kBallonSwayPause).get(),
+             qm::EaseSineInOut::create(qm::RotateBy::create(kBallonSwayTime, kBallonSway).get()).get(),
+             qm::DelayTime::create(kBallonSwayPause).get()})
+            .get());
+    const qm::RefPtr<qm::CallFunc> next = qm::CallFunc::create([this] { fnRandomBuffAction(); });
+    ballonLegs_.clear();
+    ballonLegs_.push_back(qm::Sequence::create(
+        {qm::MoveTo::create(kFirstLegTime, fnDesignPos(kFirstLegEnd.x, kFirstLegEnd.y)).get(), next.get()}));
+    for (const FlightLeg& path : kFlightLegs) {
+        const qm::RefPtr<qm::BezierTo> leg = qm::BezierTo::create(
+            kLegTime, qm::BezierConfig{path.control1, path.control2, fnDesignPos(path.end.x, path.end.y)});
+        ballonLegs_.push_back(qm::Sequence::create({leg.get(), next.get()}));
+    }
+}
+
 void GameUIMerge::fnRandomBuffAction() {
     if (!ballon_) {
         return;
     }
-    qm::RefPtr<qm::ActionInterval> leg;
-    if (flightStep_ == 0) {
-        ballon_->setPosition(fnDesignPos(kFlightStart.x, kFlightStart.y));
-        leg = qm::MoveTo::create(kFirstLegTime, fnDesignPos(kFirstLegEnd.x, kFirstLegEnd.y));
-    } else if (flightStep_ < kLegCount) {
-        const FlightLeg& path = kFlightLegs[flightStep_ - 1];
-        leg = qm::BezierTo::create(
-            kLegTime, qm::BezierConfig{path.control1, path.control2, fnDesignPos(path.end.x, path.end.y)});
-    } else {
+    if (flightStep_ >= kLegCount) {
         ballon_->stopAllActions();
         ballon_->setVisible(false);
         GameBase::getShareGameBase()->setRandomBuffBallonViewTime(kBallonNextDelay);
         return;
     }
-    ballon_->runAction(
-        qm::Sequence::create({leg.get(), qm::CallFunc::create([this] { fnRandomBuffAction(); }).get()})
-            .get());
+    fnBallonActionsBuild();
+    if (flightStep_ == 0) {
+        ballon_->setPosition(fnDesignPos(kFlightStart.x, kFlightStart.y));
+    }
+    ballon_->runAction(ballonLegs_[static_cast<std::size_t>(flightStep_)].get());
     ++flightStep_;
 }
 

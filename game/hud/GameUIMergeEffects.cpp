@@ -1,10 +1,10 @@
 #include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
 #include "engine/draw/ParticleSystemQuad.h"
 #include "engine/draw/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/hud/GameUIMerge.h"
 #include "game/toolkit/GameImageMgr.h"
-#include "game/toolkit/GameMath.h"
 #include "game/toolkit/GameSound.h"
 #include "game/toolkit/GameSpineManager.h"
 #include "game/tutorial/GameTutorialMgr.h"
@@ -71,10 +71,11 @@ void GameUIMerge::fnCashUpdateEffect(qm::Vec2 from, bool big) {
         coin->setGlobalZOrder(kCoinGlobalZOrder);
         const qm::Vec2 d = target - start;
         const float side = i % 2 == 1 ? 1.0f : -1.0f;
-        const auto k1 = static_cast<float>(GameMath::fnRandom(30, 200));
-        const auto k2 = static_cast<float>(GameMath::fnRandom(1, 4));
-        const auto k3 = static_cast<float>(GameMath::fnRandom(30, 200));
-        const auto k4 = static_cast<float>(GameMath::fnRandom(6, 9));
+        // The flight's curve only shows: the decoration's stream bends it.
+        const auto k1 = static_cast<float>(qm::Random::decorationUniform(30, 200));
+        const auto k2 = static_cast<float>(qm::Random::decorationUniform(1, 4));
+        const auto k3 = static_cast<float>(qm::Random::decorationUniform(30, 200));
+        const auto k4 = static_cast<float>(qm::Random::decorationUniform(6, 9));
         const qm::BezierConfig path{qm::Vec2(d.x + side * k1, d.y * k2 / 10.0f),
                                     qm::Vec2(d.x + side * k3, d.y * k4 / 10.0f), d};
         coin->stopAllActions();
@@ -193,6 +194,11 @@ void GameUIMerge::fnNewPetActionPaticle() {
 
 void GameUIMerge::fnNotActionHandAction(bool start) {
     if (!idleHand_) {
+        return;
+    }
+    // The board asks for no hint every frame it has none to give: a hand already at rest stays.
+    if (!start && !idleHand_->isVisible() && idleHand_->getRotation() == 0.0f &&
+        idleHand_->getNumberOfRunningActions() == 0) {
         return;
     }
     idleHand_->stopAllActions();

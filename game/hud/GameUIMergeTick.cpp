@@ -44,8 +44,8 @@ void GameUIMerge::fnTick(float dt) {
     fnArrivalTick(dt);
     fnCoinCounterRefresh();
     fnIncomeLabelRefresh();
-    fnBuffGlowStart(autoMergeGlow_.get());
-    fnBuffGlowStart(doubleCoinGlow_.get());
+    fnBuffGlowStart(autoMergeBlink_, autoMergeGlow_.get());
+    fnBuffGlowStart(doubleCoinBlink_, doubleCoinGlow_.get());
     if (pendingLevelUp_ && levelRow_ != nullptr && !fnPopupOpen()) {
         pendingLevelUp_ = false;
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupLevelUp(levelRow_);

@@ -5,6 +5,8 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/ProgressTimer.h"
 #include "engine/draw/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/core/GameBase.h"
 #include "game/hud/GameUIMerge.h"
 #include "game/hud/GameUIMgr.h"
@@ -33,10 +35,10 @@ constexpr float kCoinCounterHeight = 27.0f;
 constexpr float kIncomeWidth = 60.0f;
 constexpr float kIncomeHeight = 22.0f;
 constexpr qm::Color3B kIncomeColour{32, 244, 162};
-// The glow of a permanent buff button: from opacity 50, up in 0.5 s, held, down in 1 s, held.
-constexpr std::uint8_t kGlowStartOpacity = 50;
+// The glow of a permanent buff button blinks to these (GlowBlink).
 constexpr std::uint8_t kGlowOpacity = 255;
 constexpr std::uint8_t kGlowCopyOpacity = 180;
+constexpr const char* kGlowPoseKey = "fnBuffGlowsPose";
 
 // Scales the label to fit the box; a label measured as empty keeps its scale.
 void fitInto(qm::Label& label, float width, float height) {
@@ -44,16 +46,6 @@ void fitInto(qm::Label& label, float width, float height) {
     if (size.width > 0.0f && size.height > 0.0f) {
         label.setScale(std::min(width / size.width, height / size.height));
     }
-}
-
-void blinkForEver(qm::Node& node, std::uint8_t opacity) {
-    node.setOpacity(kGlowStartOpacity);
-    node.runAction(
-        qm::RepeatForever::create(
-            qm::Sequence::create({qm::FadeTo::create(0.5f, opacity).get(), qm::DelayTime::create(0.5f).get(),
-                                  qm::FadeTo::create(1.0f, 0).get(), qm::DelayTime::create(0.5f).get()})
-                .get())
-            .get());
 }
 
 }  // namespace
@@ -191,15 +183,21 @@ void GameUIMerge::fnIncomeLabelRefresh() {
     }
 }
 
-void GameUIMerge::fnBuffGlowStart(qm::Node* glow) {
-    if (glow == nullptr || glow->getNumberOfRunningActions() > 0) {
+void GameUIMerge::fnBuffGlowStart(GlowBlink& blink, qm::Node* glow) {
+    if (glow == nullptr || blink.started()) {
         return;
     }
-    glow->setVisible(true);
-    blinkForEver(*glow, kGlowOpacity);
-    for (qm::Node* copy : glow->getChildren()) {
-        blinkForEver(*copy, kGlowCopyOpacity);
-    }
+    blink.start(*glow, qm::Director::getInstance().getScheduler().getElapsed(), kGlowOpacity,
+                kGlowCopyOpacity);
+}
+
+void GameUIMerge::fnBuffGlowsSchedule() {
+    qm::Director::getInstance().getScheduler().scheduleDrawing(
+        [this](double now) {
+            autoMergeBlink_.pose(now);
+            doubleCoinBlink_.pose(now);
+        },
+        this, kGlowPoseKey);
 }
 
 bool GameUIMerge::fnButtonPressAllowed(qm::Ref* sender, qm::TouchEventType type) {

@@ -25,8 +25,6 @@ namespace {
 constexpr qm::Size kRowSize{516, 151};
 constexpr int kLockedAbove = 3;
 constexpr int kListedAbove = 9;
-constexpr int kLockedText = 444;
-constexpr int kBuyText = 443;
 constexpr float kIconBox = 104.0f;
 constexpr const char* kNumberFont = "fonts/quorlet.fnt";
 constexpr qm::Size kPriceBox{124, 49};
@@ -133,9 +131,9 @@ void GamePopupAnimalShopItem::fnCreateNumberBadge() {
 
 void GamePopupAnimalShopItem::fnCreateName() {
     const std::string text =
-        GameData::getShareGameData()->fnFindLanguageByIndex(known_ ? pet_->shopNameText : kLockedText);
+        GameData::getShareGameData()->fnFindLanguageByIndex(known_ ? pet_->shopNameText : kLockedTextIndex);
     nameLabel_ = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-        text, "", 30, qm::Size(), qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false);
+        text, "", kTextSize, qm::Size(), qm::TextHAlignment::LEFT, qm::TextVAlignment::CENTER, false);
     if (!nameLabel_) {
         return;
     }
@@ -237,7 +235,7 @@ void GamePopupAnimalShopItem::fnSetPriceDisplay(qm::Vec2 anchor, qm::Vec2 positi
     buyBtn_->addChild(priceNode_.get());
 
     buyTextLabel_ = GameLabelMgr::getShareGameLabelMgr()->fnLabelCreate(
-        GameData::getShareGameData()->fnFindLanguageByIndex(kBuyText), "", 30, qm::Size(),
+        GameData::getShareGameData()->fnFindLanguageByIndex(kBuyTextIndex), "", kTextSize, qm::Size(),
         qm::TextHAlignment::CENTER, qm::TextVAlignment::CENTER, false);
     if (buyTextLabel_) {
         buyTextLabel_->setAnchorPoint(qm::Vec2(0.5f, 0.5f));

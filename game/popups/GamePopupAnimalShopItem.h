@@ -15,6 +15,11 @@ struct tagPETDATA;
 class GamePopupAnimalShopItem : public qm::Widget {
 public:
     enum eROW_RESULT { ROW_NONE = 0, ROW_ACTIVE = 1, ROW_LOCKED = 2 };
+    // The row's texts: a known pet's shop name or the locked text, the buy text, all at one size
+    // (the board renders their glyphs at load).
+    static constexpr int kLockedTextIndex = 444;
+    static constexpr int kBuyTextIndex = 443;
+    static constexpr float kTextSize = 30.0f;
 
     static qm::RefPtr<GamePopupAnimalShopItem> create();
 

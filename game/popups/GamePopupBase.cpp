@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kPopupSoundVolume = 100;
 constexpr qm::Size kDesignFrame{720, 1280};
-constexpr float kTitleFontSize = 44.0f;
 constexpr float kFadeTime = 0.15f;
 constexpr float kFadeOutDelay = 0.1f;
 constexpr qm::Color3B kWhite{255, 255, 255};

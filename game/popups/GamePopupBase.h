@@ -20,6 +20,9 @@
 // own fnInit.
 class GamePopupBase : public qm::Layer {
 public:
+    // The size of every popup's title text.
+    static constexpr float kTitleFontSize = 44.0f;
+
     // A popup without a body: it shows and hides at once, and hiding releases it.
     static qm::RefPtr<GamePopupBase> create();
 

@@ -12,7 +12,7 @@
 #include "game/toolkit/GameSpineManager.h"
 
 GamePopupLevelUp::GamePopupLevelUp() {
-    fnCreateRibbonFrame(451, qm::Size(473, 591));
+    fnCreateRibbonFrame(kTitleTextIndex, qm::Size(473, 591));
     fnOneBtnBGCreate("button_check.png");
 }
 
@@ -40,7 +40,8 @@ void GamePopupLevelUp::fnInit(tagLEVELDATA* level) {
     fnAddLevelBoard(*level);
     if (qm::Scale9Sprite* body = getBody()) {
         const qm::Size size = body->getContentSize();
-        if (qm::Label* text = fnAddBodyText(452, 36, qm::Vec2(size.width / 2, 0.34f * size.height))) {
+        if (qm::Label* text =
+                fnAddBodyText(kBodyTextIndex, kBodyTextSize, qm::Vec2(size.width / 2, 0.34f * size.height))) {
             text->setTextColor(qm::Color4B{190, 55, 48, 255});
         }
     }
@@ -77,8 +78,7 @@ void GamePopupLevelUp::fnAddLevelBoard(const tagLEVELDATA& level) {
 
     const qm::Size starSize = star->getContentSize();
     if (qm::RefPtr<qm::Label> number = GameLabelMgr::getShareGameLabelMgr()->fnBMFontLabelCreate(
-            qm::format("%d", level.level), "fonts/levelupquorlet.fnt", qm::TextHAlignment::CENTER, 0,
-            qm::Vec2())) {
+            qm::format("%d", level.level), kLevelFont, qm::TextHAlignment::CENTER, 0, qm::Vec2())) {
         number->setAnchorPoint(qm::Vec2(0.5f, 0.5f));
         number->setPosition(qm::Vec2(starSize.width / 2, 0.56f * starSize.height));
         number->setColor(qm::Color3B{149, 75, 26});

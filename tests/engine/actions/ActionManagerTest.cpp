@@ -65,6 +65,29 @@ TEST_F(ActionManagerTest, ActionsAddedDuringAnUpdateFirstStepNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"early", "late first", "late"}));
 }
 
+// An action kept for reuse may be taken out and run again within one update: it is stopped once,
+// when it was taken out, and runs on from the next frame.
+TEST_F(ActionManagerTest, AnActionTakenOutAndRunAgainInTheSameUpdateKeepsRunning) {
+    RefPtr<Node> node = Node::create();
+    RefPtr<CountingAction> reused = logging("reused");
+    Node* raw = node.get();
+    RefPtr<CountingAction> restarter = make<CountingAction>(1, [raw, &reused] {
+        raw->stopAllActions();
+        raw->runAction(reused.get());
+    });
+    node->runAction(reused.get());
+    node->runAction(restarter.get());
+
+    manager().update(kFrame);
+    EXPECT_EQ(reused->stops(), 1);
+    EXPECT_EQ(reused->getTarget(), raw);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    journal.clear();
+    manager().update(kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"reused"}));
+    EXPECT_EQ(reused->stops(), 1);
+}
+
 TEST_F(ActionManagerTest, AnActionMayRemoveItsOwnNodeWithCleanup) {
     RefPtr<Node> doomed = attached();
     RefPtr<Node> bystander = attached();

@@ -186,5 +186,43 @@ TEST_F(NodeScheduleTest, ScheduleOnceFiresAfterItsDelayAndIsGone) {
     EXPECT_FALSE(node->isScheduled("later"));
 }
 
+// Drawing callbacks run only when a frame is posed for drawing, with the scaled time summed over
+// the updates, and go with their target's other callbacks.
+TEST(SchedulerTest, DrawingCallbacksRunOnlyWhenPosedWithTheElapsedTime) {
+    Scheduler scheduler;
+    const int a = 0;
+    const int b = 0;
+    std::vector<double> posedAt;
+    scheduler.scheduleDrawing([&](double elapsed) { posedAt.push_back(elapsed); }, &a, "pose");
+    scheduler.scheduleDrawing([&](double) { posedAt.push_back(-1.0); }, &b, "pose");
+    for (int i = 0; i < 60; ++i) {
+        scheduler.update(kTick);
+    }
+    EXPECT_TRUE(posedAt.empty());
+    EXPECT_NEAR(scheduler.getElapsed(), 1.0, 1e-6);
+    scheduler.setTimeScale(2.0f);
+    scheduler.update(0.25f);
+    scheduler.poseForDrawing();
+    ASSERT_EQ(posedAt.size(), 2u);
+    EXPECT_NEAR(posedAt[0], 1.5, 1e-6);
+    // Scheduling a key again replaces it; the target's cleanup removes it.
+    scheduler.scheduleDrawing([&](double) { posedAt.push_back(2.0); }, &a, "pose");
+    scheduler.unscheduleAllForTarget(&b);
+    posedAt.clear();
+    scheduler.poseForDrawing();
+    EXPECT_EQ(posedAt, (std::vector<double>{2.0}));
+    // One that removes itself while posing ends with that pose.
+    scheduler.scheduleDrawing(
+        [&](double) {
+            posedAt.push_back(3.0);
+            scheduler.unscheduleAllForTarget(&b);
+        },
+        &b, "pose");
+    posedAt.clear();
+    scheduler.poseForDrawing();
+    scheduler.poseForDrawing();
+    EXPECT_EQ(posedAt, (std::vector<double>{2.0, 3.0, 2.0}));
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -35,6 +35,20 @@ protected:
 
     RefPtr<Scene> scene;
     RefPtr<SkeletonData> data;
+
+    // A node in the scene playing the 0.5 s "once" on track 0 with the looping "action" queued after.
+    struct Queued {
+        RefPtr<SkeletonAnimation> node;
+        TrackEntry* once;
+        TrackEntry* next;
+    };
+    Queued onceThenLoop() const {
+        RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data.get());
+        scene->addChild(node.get());
+        TrackEntry* once = node->setAnimation(0, "once", false);
+        TrackEntry* next = node->addAnimation(0, "action", true);
+        return {node, once, next};
+    }
 };
 
 TEST_F(SkeletonAnimationTest, NodesShareOneDataAndPoseIndependently) {
@@ -127,6 +141,42 @@ TEST_F(SkeletonAnimationTest, APoseLookedAtLateIsThePoseOfThatMoment) {
                 watched->getSkeleton().findBone("body")->rotation, kEps);
     unseen->getState().clearTracks();
     EXPECT_EQ(unseen->getBoundingBox(), setup);
+}
+
+// The first call on an entry after the frames that ended it brings its track up to date, which
+// takes the entry off the track: the call still finishes on a live entry (the sanitizer build sees
+// the difference).
+TEST_F(SkeletonAnimationTest, TheCallThatCatchesAnEndedEntryUpFinishesOnALiveEntry) {
+    auto [node, once, next] = onceThenLoop();
+    ASSERT_TRUE(once && next);
+    frames(31);
+    once->setTrackTime(0.1f);  // `once` is let go by this call: not read after it
+    EXPECT_EQ(node->getCurrent(0), next);
+    EXPECT_NEAR(next->getTrackTime(), 1.0f / 60.0f, kEps);
+}
+
+// Nothing advances a track between frames; read at any moment, it stands where the frames put it,
+// to the frame: a 0.5 s animation is complete on the 30th frame at 1/60 s, not the 29th, and the
+// one queued after it starts exactly then, with an entry held outside the node seeing the same.
+TEST_F(SkeletonAnimationTest, TracksReadLateStandWhereTheFramesPutThemToTheFrame) {
+    auto [node, once, next] = onceThenLoop();
+    ASSERT_TRUE(once && next);
+    frames(29);
+    EXPECT_FALSE(once->isComplete());
+    EXPECT_EQ(node->getCurrent(0), once);
+    frames(1);
+    EXPECT_TRUE(once->isComplete());
+    EXPECT_EQ(node->getCurrent(0), next);
+    EXPECT_NEAR(next->getTrackTime(), 0.0f, kEps);
+    frames(90);  // 1.5 s into the looping 1 s animation, read only now
+    EXPECT_NEAR(next->getTrackTime(), 0.5f, kEps);
+    EXPECT_TRUE(next->isComplete());
+    // A node gone leaves the entry it played where it stood.
+    RefPtr<TrackEntry> held(next);
+    node->removeFromParent();
+    node.reset();
+    frames(12);
+    EXPECT_NEAR(held->getTrackTime(), 0.5f, kEps);
 }
 
 TEST_F(SkeletonAnimationTest, DrawSubmitsOneQuadPerSlotInSlotOrder) {

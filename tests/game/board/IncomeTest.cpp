@@ -4,7 +4,10 @@
 #include <string>
 #include <variant>
 
+#include "engine/app/HeadlessRunner.h"
 #include "engine/draw/Label.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/board/GamePlayMerge.h"
@@ -42,6 +45,14 @@ protected:
         return GameMath::fnTextNumberCalculator(amount, factor, CALC_MULTIPLY);
     }
 };
+
+// The pop-ups only show, so they are posed when a frame is drawn: these frames are posed as drawn.
+void stepDrawn(qm::test::GameHarness& harness, int frames, float dt = qm::HeadlessRunner::kFrameInterval) {
+    for (int i = 0; i < frames; ++i) {
+        harness.step(1, dt);
+        qm::Director::getInstance().getScheduler().poseForDrawing();
+    }
+}
 
 TEST_F(IncomeTest, CoinsPerSecondCountEveryPetRowTwice) {
     EXPECT_EQ(board().fnGetCoinsPerSecond(), "0");
@@ -129,10 +140,10 @@ TEST_F(IncomeTest, PayoutReplacesThePopupWithTheDoubledAmountAndReusesItAfterwar
     EXPECT_EQ(a->coinLabel->getString(), user->fnGetCashString(payout));
     qm::Node* popup = a->coinPopup.get();
     const Vec2 rest = popup->getPosition();
-    harness.step(1, kDt);
+    stepDrawn(harness, 1, kDt);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_GT(popup->getPosition().y, rest.y);
-    harness.step(3, kDt);  // the 0.7 s rise is over: hidden and back in place
+    stepDrawn(harness, 3, kDt);  // the 0.7 s rise is over: hidden and back in place
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(popup->getPosition(), rest);
 
@@ -140,12 +151,43 @@ TEST_F(IncomeTest, PayoutReplacesThePopupWithTheDoubledAmountAndReusesItAfterwar
     EXPECT_EQ(a->coinPopup.get(), popup);
 }
 
+// Frames of half the rise: the pop-up shows on the frame after its payout and is hidden, back in
+// place and fully faded on the frame its rise ends, exactly. Headless frames leave it alone.
+TEST_F(IncomeTest, PopupRiseEndingExactlyOnAFrameEndsOnIt) {
+    constexpr float kHalfRise = 0.35f;
+    tagMERGETILEINFO* a = cell(2, 0);
+    placeEarning(a, 2);
+    const std::string before = cash();
+    int frames = 0;
+    while (cash() == before && frames < 100) {
+        stepDrawn(harness, 1, kHalfRise);
+        ++frames;
+    }
+    ASSERT_NE(cash(), before);
+    qm::Node* popup = a->coinPopup.get();
+    ASSERT_NE(popup, nullptr);
+    const Vec2 rest = popup->getPosition();
+    EXPECT_FALSE(popup->isVisible());
+    harness.step(1, kHalfRise);
+    EXPECT_FALSE(popup->isVisible()) << "not drawn, not posed";
+    EXPECT_EQ(popup->getNumberOfRunningActions(), 0u);
+    qm::Director::getInstance().getScheduler().poseForDrawing();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_FLOAT_EQ(popup->getPositionY(), rest.y + 75.0f);
+    stepDrawn(harness, 1, kHalfRise);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(popup->getPosition(), rest);
+    for (const qm::Node* child : popup->getChildren()) {
+        EXPECT_EQ(child->getOpacity(), 0);
+    }
+}
+
 TEST_F(IncomeTest, GiftBoxAndInertPetNeverPay) {
     placeEarning(cell(0, 0), 999);
     placeEarning(cell(1, 0), 0);
     qm::Node* popup = cell(0, 0)->coinPopup.get();
     for (int i = 0; i < 60; ++i) {
-        harness.step(1, kDt);
+        stepDrawn(harness, 1, kDt);
         ASSERT_FALSE(popup != nullptr && popup->isVisible());
     }
     EXPECT_EQ(cash(), "0");
@@ -188,7 +230,7 @@ TEST(IncomeFullBoardTest, EveryPayoutPopupRisesFadesAndHides) {
     std::map<const qm::Node*, Seen> shown;
     int payouts = 0;
     for (int frame = 0; frame < 60 * 16; ++frame) {
-        f.harness.step();
+        stepDrawn(f.harness, 1);
         std::map<const qm::Node*, Seen> still;
         for (tagMERGETILEINFO* c : f.openCells()) {
             qm::Node* popup = c->coinPopup.get();

@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/board/GamePlayMerge.h"
 #include "tests/support/BoardFixture.h"
 
@@ -100,9 +104,11 @@ TEST_F(TitleTest, FishPathsBeginAndEndOffScreen) {
         const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
         return near(p.x, -h) || near(p.x, area.width + h) || near(p.y, -h) || near(p.y, area.height + h);
     };
-    // Run the fish for 15 s, longer than the longest delay and path together.
+    // Run the fish for 15 s, longer than the longest delay and path together, posed as each drawn
+    // frame poses them.
     for (int frame = 0; frame < 900; ++frame) {
         harness.step();
+        qm::Director::getInstance().getScheduler().poseForDrawing();
         for (qm::Node* fish : board().getFishList()) {
             const Vec2 now = fish->getPosition();
             if (now != last[fish] && onStartLine(fish, now) && fish->getOpacity() == 0) {
@@ -114,6 +120,30 @@ TEST_F(TitleTest, FishPathsBeginAndEndOffScreen) {
         }
     }
     EXPECT_GE(pathEnds, 16);
+}
+
+// Headless nothing is drawn, so the fish do not move and draw nothing from the game's random
+// stream; a drawn frame poses them where they are at that moment, from the decoration's stream only.
+TEST_F(TitleTest, FishMoveOnlyWhenDrawnAndNeverDrawFromTheGameStream) {
+    harness.step(240);
+    std::map<qm::Node*, Vec2> start;
+    for (qm::Node* fish : board().getFishList()) {
+        start[fish] = fish->getPosition();
+    }
+    harness.runFor(30.0);
+    for (qm::Node* fish : board().getFishList()) {
+        EXPECT_EQ(fish->getPosition(), start[fish]);
+    }
+    const std::mt19937 game = qm::Random::engine();
+    const std::mt19937 decoration = qm::Random::decoration();
+    qm::Director::getInstance().getScheduler().poseForDrawing();
+    int moved = 0;
+    for (qm::Node* fish : board().getFishList()) {
+        moved += fish->getPosition() != start[fish] ? 1 : 0;
+    }
+    EXPECT_EQ(moved, GamePlayMerge::kFishCount);  // 30 s is more than any wait and swim together
+    EXPECT_FALSE(qm::Random::decoration() == decoration);
+    EXPECT_TRUE(qm::Random::engine() == game);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The random balloon (its offers, flight and tap) and the buff icon with its countdown.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 #include "game/popups/GamePopupMgr.h"
@@ -100,6 +102,29 @@ TEST_F(HudBalloonTest, ADueBalloonCrossesTheScreenIn32SecondsAndTheNextIsDue60Se
     f.step();
     ASSERT_TRUE(ballon()->isVisible());
     EXPECT_EQ(shownOffer(), first == BALLON_COIN ? BALLON_FAST_ARRIVAL : BALLON_COIN);
+}
+
+// The balloon's actions are made once and run again: every flight takes the same path and sway.
+TEST_F(HudBalloonTest, EveryFlightTakesTheSamePathAndSway) {
+    std::vector<std::vector<float>> flights;
+    for (int flight = 0; flight < 3; ++flight) {
+        dueNextFrame();
+        f.step();
+        ASSERT_TRUE(ballon()->isVisible());
+        std::vector<float> track;
+        for (int frame = 0; frame < 40; ++frame) {  // 10 s: the first leg and two curved ones
+            f.step();
+            track.push_back(ballon()->getPositionX());
+            track.push_back(ballon()->getPositionY());
+            track.push_back(ballon()->getRotation());
+        }
+        flights.push_back(track);
+        flyOut();
+    }
+    ASSERT_EQ(flights.size(), 3u);
+    EXPECT_NE(flights[0][0], flights[0][12]) << "the balloon moves";
+    EXPECT_EQ(flights[1], flights[0]);
+    EXPECT_EQ(flights[2], flights[0]);
 }
 
 TEST_F(HudBalloonTest, ATapOnTheFlyingBalloonOpensItsOfferAndLeavesNoneDue) {

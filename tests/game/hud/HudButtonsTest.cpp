@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/popups/GamePopupMgr.h"
 #include "game/tables/GameData.h"
 #include "tests/game/hud/HudFixture.h"
@@ -59,12 +62,31 @@ TEST(HudButtonsTest, TheBuffButtonsCountAsATouchAndGlowForEver) {
     f.tapNode(f.ui().getAutoMergeButton());
     EXPECT_EQ(f.root().getNotActionTimer(), 0.0f);
     EXPECT_TRUE(f.popups().empty());
+    // The glows blink when frames are drawn: over two rounds each glow reaches its peak and 0, and
+    // the copy of the button inside it the copy's peak.
+    qm::Scheduler& scheduler = qm::Director::getInstance().getScheduler();
     for (qm::Button* button : {f.ui().getAutoMergeButton(), f.ui().getDoubleCoinButton()}) {
-        bool glowing = false;
+        SCOPED_TRACE(button == f.ui().getAutoMergeButton() ? "auto-merge" : "double coins");
+        const qm::Node* glow = nullptr;
         for (const qm::Node* child : button->getChildren()) {
-            glowing = glowing || (child->isVisible() && child->getNumberOfRunningActions() > 0);
+            if (!child->getChildren().empty()) {
+                glow = child;
+            }
         }
-        EXPECT_TRUE(glowing);
+        ASSERT_NE(glow, nullptr);
+        EXPECT_TRUE(glow->isVisible());
+        std::set<int> seen;
+        std::set<int> copySeen;
+        for (int frame = 0; frame < 20; ++frame) {  // 5 s
+            f.step();
+            scheduler.poseForDrawing();
+            seen.insert(glow->getOpacity());
+            copySeen.insert(glow->getChildren().front()->getOpacity());
+        }
+        EXPECT_EQ(*seen.begin(), 0);
+        EXPECT_EQ(*seen.rbegin(), 255);
+        EXPECT_EQ(*copySeen.rbegin(), 180);
+        EXPECT_GE(seen.size(), 5u) << "it fades, not jumps";
     }
 }
 

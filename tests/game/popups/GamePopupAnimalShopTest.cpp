@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/FontAtlas.h"
+#include "engine/draw/FontAtlasCache.h"
 #include "game/board/tagMERGETILEINFO.h"
 #include "game/platform/GameADSMgr.h"
 #include "game/player/GameUserData.h"
 #include "game/popups/GamePopupAnimalShopItem.h"
 #include "game/tables/GameData.h"
+#include "game/toolkit/GameLabelMgr.h"
 #include "game/tutorial/GameTutorialMgr.h"
 #include "tests/support/BoardFixture.h"
 #include "tests/support/NodeTouch.h"
@@ -183,6 +186,25 @@ INSTANTIATE_TEST_SUITE_P(GamePopupAnimalShopTest, ShopRowsTest,
                          ::testing::Values(RowsCase{10, 1, 1, 19, 7, {5, 6, 7}}, RowsCase{5, 1, 1, 14, 2, {}},
                                            RowsCase{6, 1, 1, 15, 3, {1, 2, 3}}, RowsCase{1, 1, 1, 10, 1, {}},
                                            RowsCase{20, 4, 4, 27, 17, {15, 16, 17}}));
+
+// The board renders the rows' glyphs at load: opening the shop, with known and locked rows, adds
+// none to the font, so the first opening's frame renders no text.
+TEST(GamePopupAnimalShopTest, TheFirstOpeningRendersNoGlyphTheBoardDidNotRenderAtLoad) {
+    GameHarness harness(shopOptions({}));
+    harness.bootToPlay();
+    qm::FontAtlas* atlas = qm::FontAtlasCache::shared().getFontAtlas(
+        GameLabelMgr::getShareGameLabelMgr()->fnFontFile(false), Row::kTextSize);
+    ASSERT_NE(atlas, nullptr);
+    const std::size_t letters = atlas->getLetterCount();
+    EXPECT_GT(letters, 0u);
+    GamePopupMgr::getShareGamePopupMgr()->fnGamePopupAnimalShop();
+    harness.runFor(0.6);
+    const auto* shop = dynamic_cast<GamePopupAnimalShop*>(
+        GamePopupMgr::getShareGamePopupMgr()->fnFindPopup(POPUP_ANIMAL_SHOP));
+    ASSERT_NE(shop, nullptr);
+    ASSERT_FALSE(shop->getRows().empty());
+    EXPECT_EQ(atlas->getLetterCount(), letters);
+}
 
 TEST(GamePopupAnimalShopTest, TheFreeRowIsDrawnAnewAtEachOpeningAmongTheThreeBelowTheHighestButTwo) {
     Shop shop;
