@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
+# then the one-day soak, then the ARM builds (arm64, armhf) with the headless tests under qemu-user,
 # then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
 # the headless tests under node and the page in headless Chromium. Every part runs whatever
 # happened before it; the command fails at the end if any part did.
@@ -30,6 +31,29 @@ elif ! ctest --preset release -L soak --output-on-failure; then
   failed+=("soak")
 fi
 
+# The native core built for ARM phones, its headless suite under qemu-user with the pack of the
+# debug build, and the JNI library's exports against the x86-64 one's.
+exports_of() {
+  nm -D --defined-only "$1" | awk '{print $2, $3}' | sort
+}
+run_arm() {
+  local preset=$1
+  echo "== $preset build =="
+  if ! { bash scripts/setup.sh --arm && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs"; }; then
+    failed+=("$preset build")
+    return
+  fi
+  echo "== $preset tests (qemu-user) =="
+  ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
+  if ! diff <(exports_of build/debug/libquillmarsh.so) <(exports_of "build/$preset/libquillmarsh.so"); then
+    echo "libquillmarsh.so of $preset exports other symbols than the x86-64 one" >&2
+    failed+=("$preset exports")
+  fi
+}
+run_arm arm64
+run_arm armhf
+
 echo "== fuzz smoke =="
 if ! bash scripts/fuzz.sh --smoke; then
   failed+=("fuzz smoke")
@@ -52,4 +76,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak, fuzz smoke and web: every test passed =="
+echo "== debug, asan, the soak, arm64, armhf, fuzz smoke and web: every test passed =="
