@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
-# then the one-day soak, then the ARM builds (arm64, armhf) with the headless tests under qemu-user,
-# then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
-# the headless tests under node and the page in headless Chromium. Every part runs whatever
-# happened before it; the command fails at the end if any part did.
+# then the one-day soak, then the arm64 build with the headless tests under qemu-user, then the fuzz
+# targets over their seeds and a fixed number of new inputs, then the browser build: the headless
+# tests under node and the page in headless Chromium. With --arm the armhf build and its tests run
+# after the arm64 ones (CI leaves them out: on two cores both ARM suites would not fit its hour).
+# Every part runs whatever happened before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+arm_presets=(arm64)
+case "${1:-}" in
+  "") ;;
+  --arm) arm_presets+=(armhf) ;;
+  *)
+    echo "usage: scripts/test.sh [--arm]   (--arm: the armhf suite too)" >&2
+    exit 2
+    ;;
+esac
 bash scripts/setup.sh || exit 1
 
 jobs=$(nproc)
@@ -51,8 +61,9 @@ run_arm() {
     failed+=("$preset exports")
   fi
 }
-run_arm arm64
-run_arm armhf
+for preset in "${arm_presets[@]}"; do
+  run_arm "$preset"
+done
 
 echo "== fuzz smoke =="
 if ! bash scripts/fuzz.sh --smoke; then
@@ -76,4 +87,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak, arm64, armhf, fuzz smoke and web: every test passed =="
+echo "== debug, asan, the soak, ${arm_presets[*]}, fuzz smoke and web: every test passed =="
