@@ -10,8 +10,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 web=false
 arm=false
-[ "${1:-}" = "--web" ] && web=true
-[ "${1:-}" = "--arm" ] && arm=true
+case "${1:-}" in
+  "") ;;
+  --web) web=true ;;
+  --arm) arm=true ;;
+  *)
+    echo "usage: scripts/setup.sh [--web | --arm]" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
