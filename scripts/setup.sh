@@ -3,10 +3,22 @@
 # missing; otherwise it prints the exact install line and fails. With --web it also sets up the
 # browser build: emscripten, Chromium and the sources of the libraries, which it builds with emcc
 # into build/web-deps (scripts/web-deps.sh), and the browser test's driver from the npm registry.
+# With --arm it sets up the ARM builds: the machine takes the arm64 and armhf architectures, and the
+# cross compilers, qemu-user and the libraries of those architectures that the headless core and its
+# tests link.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 web=false
-[ "${1:-}" = "--web" ] && web=true
+arm=false
+case "${1:-}" in
+  "") ;;
+  --web) web=true ;;
+  --arm) arm=true ;;
+  *)
+    echo "usage: scripts/setup.sh [--web | --arm]" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
@@ -21,6 +33,21 @@ PACKAGES=(
 if $web; then
   PACKAGES+=(emscripten chromium dpkg-dev tcl8.6 python3-fonttools)
   command -v npm >/dev/null || PACKAGES+=(npm)
+fi
+
+ARM_ARCHITECTURES=(arm64 armhf)
+ARM_LIBRARIES=(libsqlite3-dev libfreetype-dev libpugixml-dev libstb-dev libgtest-dev libgmock-dev libgmp-dev)
+new_architectures=()
+if $arm; then
+  PACKAGES+=(crossbuild-essential-arm64 crossbuild-essential-armhf qemu-user)
+  for architecture in "${ARM_ARCHITECTURES[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+      new_architectures+=("$architecture")
+    fi
+    for library in "${ARM_LIBRARIES[@]}"; do
+      PACKAGES+=("$library:$architecture")
+    done
+  done
 fi
 
 missing=()
@@ -38,8 +65,15 @@ if $web && [ ! -f "$root/build/web-deps/complete" ] &&
   needs_sources=true
 fi
 
-if [ ${#missing[@]} -gt 0 ] || $needs_sources; then
+if [ ${#missing[@]} -gt 0 ] || $needs_sources || [ ${#new_architectures[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
+    if [ ${#new_architectures[@]} -gt 0 ]; then
+      echo "The ARM builds need the machine to take their architectures; add them with:" >&2
+      for architecture in "${new_architectures[@]}"; do
+        echo "  sudo dpkg --add-architecture $architecture" >&2
+      done
+      echo "  sudo apt-get update" >&2
+    fi
     if [ ${#missing[@]} -gt 0 ]; then
       echo "Missing packages. Install them with:" >&2
       echo "  sudo apt-get install -y ${missing[*]}" >&2
@@ -52,6 +86,9 @@ if [ ${#missing[@]} -gt 0 ] || $needs_sources; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  for architecture in "${new_architectures[@]}"; do
+    dpkg --add-architecture "$architecture"
+  done
   if $needs_sources; then
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
       sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
-# then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
-# the headless tests under node and the page in headless Chromium. Every part runs whatever
-# happened before it; the command fails at the end if any part did.
+# then the one-day soak, then the arm64 build with the headless tests under qemu-user, then the fuzz
+# targets over their seeds and a fixed number of new inputs, then the browser build: the headless
+# tests under node and the page in headless Chromium. With --arm the armhf build and its tests run
+# after the arm64 ones (CI leaves them out: on two cores both ARM suites would not fit its hour).
+# Every part runs whatever happened before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+arm_presets=(arm64)
+case "${1:-}" in
+  "") ;;
+  --arm) arm_presets+=(armhf) ;;
+  *)
+    echo "usage: scripts/test.sh [--arm]   (--arm: the armhf suite too)" >&2
+    exit 2
+    ;;
+esac
 bash scripts/setup.sh || exit 1
 
 jobs=$(nproc)
@@ -30,6 +41,30 @@ elif ! ctest --preset release -L soak --output-on-failure; then
   failed+=("soak")
 fi
 
+# The native core built for ARM phones, its headless suite under qemu-user with the pack of the
+# debug build, and the JNI library's exports against the x86-64 one's.
+exports_of() {
+  nm -D --defined-only "$1" | awk '{print $2, $3}' | sort
+}
+run_arm() {
+  local preset=$1
+  echo "== $preset build =="
+  if ! { bash scripts/setup.sh --arm && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs"; }; then
+    failed+=("$preset build")
+    return
+  fi
+  echo "== $preset tests (qemu-user) =="
+  ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
+  if ! diff <(exports_of build/debug/libquillmarsh.so) <(exports_of "build/$preset/libquillmarsh.so"); then
+    echo "libquillmarsh.so of $preset exports other symbols than the x86-64 one" >&2
+    failed+=("$preset exports")
+  fi
+}
+for preset in "${arm_presets[@]}"; do
+  run_arm "$preset"
+done
+
 echo "== fuzz smoke =="
 if ! bash scripts/fuzz.sh --smoke; then
   failed+=("fuzz smoke")
@@ -52,4 +87,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak, fuzz smoke and web: every test passed =="
+echo "== debug, asan, the soak, ${arm_presets[*]}, fuzz smoke and web: every test passed =="

@@ -3,6 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#ifndef __EMSCRIPTEN__
+// The C library's local time of a moment past 2038 needs a 64-bit time_t: 32-bit builds ask for it
+// (_TIME_BITS=64, CMakeLists.txt). The page's C library has only a 32-bit one.
+static_assert(sizeof(std::time_t) >= 8, "a 32-bit time_t wraps local times past 2038");
+#endif
+
 namespace qm {
 namespace {
 

@@ -31,7 +31,9 @@ void Animate::update(float t) {
     if (t < 1.0f) {
         // The small epsilon keeps a frame boundary reached by rounding on the later frame.
         const double position = static_cast<double>(t) * static_cast<double>(count) * loops + 1e-6;
-        index = static_cast<int>(static_cast<std::size_t>(std::floor(position)) % count);
+        // The round count can pass 32 bits (billions of loops): the frame is taken in double, where
+        // whole numbers stay exact, not through a 32-bit size_t.
+        index = static_cast<int>(std::fmod(std::floor(position), static_cast<double>(count)));
     }
     if (index != shown_) {
         shown_ = index;

@@ -5,8 +5,9 @@
 namespace qm {
 
 RefPtr<Texture2D> Texture2D::createWithData(std::vector<std::uint8_t> rgba, int width, int height) {
+    // In 64 bits: with a 32-bit size_t a size of 4 GiB of pixels would wrap to a few bytes.
     if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        rgba.size() != static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4u) {
         return nullptr;
     }
     return make<Texture2D>(std::move(rgba), width, height);

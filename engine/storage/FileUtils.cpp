@@ -58,10 +58,12 @@ std::optional<std::vector<std::uint8_t>> FileUtils::getDataFromFile(const std::s
     // One read of the whole file: its size first, then the bytes in a single call.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(full, ec);
-    if (ec) {
+    std::vector<std::uint8_t> bytes;
+    // With a 32-bit size_t (armhf) a larger file would otherwise be read cut to its size modulo 4 GiB.
+    if (ec || size > bytes.max_size()) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
         return std::nullopt;

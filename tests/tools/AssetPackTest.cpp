@@ -202,7 +202,7 @@ void expectFileInPack(const std::string& name) {
 }  // namespace
 
 TEST(AssetGeneratorTest, TwoRunsGiveIdenticalTrees) {
-    QM_SKIP_WITHOUT_PROCESSES();
+    QM_SKIP_WITHOUT_ASSET_GENERATOR();
     qm::test::TempFolder first;
     qm::test::TempFolder second;
     ASSERT_EQ(runGenerator(first.path()), 0);
@@ -221,7 +221,7 @@ TEST(AssetGeneratorTest, TwoRunsGiveIdenticalTrees) {
 }
 
 TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
-    QM_SKIP_WITHOUT_PROCESSES();
+    QM_SKIP_WITHOUT_ASSET_GENERATOR();
     qm::test::TempFolder folder;
     const fs::path keep = fs::path(folder.path()) / "data" / "notes.txt";
     fs::create_directories(keep.parent_path());
@@ -232,7 +232,7 @@ TEST(AssetGeneratorTest, RefusesToOverwriteAFolderThatIsNotAPack) {
 
 // A page that names a sheet no recipe writes, or that is too narrow for one, stops the build.
 TEST(AssetGeneratorTest, RefusesPagesItCannotFill) {
-    QM_SKIP_WITHOUT_PROCESSES();
+    QM_SKIP_WITHOUT_ASSET_GENERATOR();
     const struct {
         const char* pages;
         const char* message;

@@ -238,7 +238,7 @@ TEST_F(SoundPackTest, SoundsRiseFallAndSitWhereTheirNamesSay) {
 // A broken sound recipe stops the generator with a message naming the sound, instead of writing a
 // pack with a sound missing or silent.
 TEST(SoundRecipeTest, AMalformedOrSilentSoundFailsTheBuild) {
-    QM_SKIP_WITHOUT_PROCESSES();
+    QM_SKIP_WITHOUT_ASSET_GENERATOR();
     struct Case {
         const char* what;
         const char* member;

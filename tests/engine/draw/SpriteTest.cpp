@@ -160,5 +160,34 @@ TEST_F(SpriteTest, AnimateShowsEachFrameForItsDelayAndKeepsTheLast) {
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 }
 
+// Late in an animation of billions of loops the round count passes 32 bits; the frame shown is
+// the one of the position within its round, as in the first rounds.
+TEST_F(SpriteTest, AnimateOfBillionsOfLoopsShowsTheFrameOfItsRound) {
+    const struct {
+        unsigned loops;
+        float t;
+        int frame;
+    } cases[] = {
+        {1, 0.75f, 1},            // position 1.5: the second frame of the only round
+        {3000000000u, 0.75f, 0},  // position 4500000000: the start of a round
+        {3000000001u, 0.75f, 1},  // position 4500000001.5: the second frame
+    };
+    std::vector<RefPtr<SpriteFrame>> frames;
+    std::vector<SpriteFrame*> raw;
+    for (int i = 0; i < 2; ++i) {
+        frames.push_back(SpriteFrame::create(texture_, Rect(static_cast<float>(i) * 4, 0, 4, 4)));
+        raw.push_back(frames.back().get());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loops);
+        RefPtr<Sprite> sprite = Sprite::create();
+        RefPtr<Animate> animate =
+            Animate::create(Animation::createWithSpriteFrames(raw, 0.1f, c.loops).get());
+        animate->startWithTarget(sprite.get());
+        animate->update(c.t);
+        EXPECT_EQ(sprite->getSpriteFrame(), raw[static_cast<std::size_t>(c.frame)]);
+    }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -126,6 +126,8 @@ TEST(Texture2DTest, RejectsPixelsThatDoNotFillTheSize) {
     EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2), nullptr);
     EXPECT_EQ(Texture2D::createWithData({}, 0, 0), nullptr);
     EXPECT_NE(Texture2D::createWithData(std::vector<std::uint8_t>(16), 2, 2), nullptr);
+    // 65536 x 16384 pixels take 4 GiB: counted in a 32-bit size_t, no pixels at all would fill them.
+    EXPECT_EQ(Texture2D::createWithData({}, 65536, 16384), nullptr);
 }
 
 TEST(ImageTest, AChunkStatedLongerThanTheRestOfTheFileIsRefusedBeforeDecoding) {

@@ -70,6 +70,20 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAsBytesAndText) {
     }
 }
 
+// 4 GiB and the table: read cut to its size modulo 4 GiB, it would look like the table alone.
+TEST_F(FileUtilsTest, AFileTooLargeForMemoryIsRefusedNotReadCut) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system under WebAssembly is not asked for a 4 GiB file";
+#endif
+    if (sizeof(std::size_t) > 4) {
+        GTEST_SKIP() << "a 64-bit build would read the whole 4 GiB";
+    }
+    const fs::path huge = root_ / "data/huge.csv";
+    std::ofstream(huge, std::ios::binary) << kTable;
+    fs::resize_file(huge, (std::uintmax_t{1} << 32) + kTable.size());
+    EXPECT_FALSE(files_.getDataFromFile("data/huge.csv").has_value());
+}
+
 TEST_F(FileUtilsTest, AFullPathUnderARelativeRootIsReadAgain) {
     const fs::path working = fs::current_path();
     fs::current_path(root_);

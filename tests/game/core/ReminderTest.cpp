@@ -102,7 +102,8 @@ TEST_P(DailyReminderTest, FireAtLocalNoonOfEachComingDayWithTheSecondsOfTheMinut
     }
 }
 
-// 2024-03-05 is a Tuesday; daylight saving in the second zone begins on Sunday 2024-03-31.
+// 2024-03-05 is a Tuesday; daylight saving in the second zone begins on Sunday 2024-03-31, and on
+// Sunday 2041-03-31 past the 32-bit seconds.
 INSTANTIATE_TEST_SUITE_P(
     Starts, DailyReminderTest,
     ::testing::Values(NoonCase{"morning_09_30_20", "UTC", 1709631020, 0, 1709640020},
@@ -112,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoonCase{"half_hour_zone", "<+0530>-5:30", 1709611220, 0, 1709620220},
                       NoonCase{"daylight_saving_begins", "CET-1CEST,M3.5.0,M10.5.0/3", 1711614620, 0,
                                1711623620, 3},
-                      NoonCase{"after_2038", "UTC", 2209195820, 0, 2209204820}),
+                      NoonCase{"after_2038", "UTC", 2209195820, 0, 2209204820},
+                      NoonCase{"daylight_saving_begins_after_2038", "CET-1CEST,M3.5.0,M10.5.0/3", 2248072220,
+                               0, 2248081220, 3}),
     [](const ::testing::TestParamInfo<NoonCase>& param) { return std::string(param.param.name); });
 
 TEST(ReminderCancelTest, TheBootCancelsTheDailyRemindersAndTheHourlyOneOnlyWithNoticesOff) {

@@ -354,6 +354,7 @@ TEST_F(DesktopJavaHostTest, TheSupportMailOpensInTheMailHandlerWithTheEncodedSub
 }
 
 TEST_F(DesktopJavaHostTest, WithoutAMailHandlerTheMailIsOnlyLogged) {
+    QM_SKIP_WITHOUT_SPAWN_ERRORS();
     DesktopJavaHost::Settings settings;
     settings.mailHandler = filePath("no-such-handler");
     DesktopJavaHost host(settings);
