@@ -1,5 +1,6 @@
 #include "app/sim/PlayerHands.h"
 
+#include <algorithm>
 #include <map>
 
 #include "drive/ScreenPoint.h"
@@ -152,8 +153,9 @@ bool PlayerHands::buyPet(PetChoice choice) {
     if (wanted == nullptr || isGreater(wanted->getPetData()->fnCurrentPrice(), cash)) {
         return false;
     }
-    // The list may have scrolled the row out of sight: bring it into view first.
-    shop->getList()->jumpToTop();
+    if (scrollToward(*shop->getList(), *wanted->getBuyBtn())) {
+        return true;
+    }
     if (!touch(wanted->getBuyBtn())) {
         return false;
     }
@@ -162,6 +164,20 @@ bool PlayerHands::buyPet(PetChoice choice) {
         return true;
     }
     return false;
+}
+
+bool PlayerHands::scrollToward(qm::ListView& list, const qm::Node& row) {
+    // A drag moves the list by its length; a third of the view a step keeps the finger inside it.
+    const qm::Rect view = qm::drive::worldBox(list);
+    const qm::Vec2 at = qm::drive::worldCentre(row);
+    if (view.containsPoint(at)) {
+        return false;
+    }
+    const float step = view.size.height / 3.0f;
+    const float rise = std::clamp(view.midY() - at.y, -step, step);
+    const qm::Vec2 from(view.midX(), view.midY() - rise / 2.0f);
+    session_.drag(from, from + qm::Vec2(0.0f, rise));
+    return true;
 }
 
 bool PlayerHands::claimMission() {
@@ -173,8 +189,7 @@ bool PlayerHands::claimMission() {
         for (const auto& row : rows) {
             qm::Button* reward = row->getRewardBtn();
             if (reward != nullptr && reward->isEnabled() && qm::drive::isShown(reward)) {
-                list->jumpToTop();
-                return touch(reward);
+                return scrollToward(*list, *reward) || touch(reward);
             }
         }
         return false;
@@ -221,6 +236,29 @@ bool PlayerHands::mergePair() {
         first.emplace(cell->fnPetNumber(), cell);
     }
     return false;
+}
+
+bool PlayerHands::sellToMakeRoom() {
+    GamePlayMerge* merge = board();
+    const GameUIMerge* ui = hud();
+    if (merge == nullptr || ui == nullptr || boardHasRoom() || !qm::drive::isShown(ui->getBin())) {
+        return false;
+    }
+    tagMERGETILEINFO* lowest = nullptr;
+    for (tagMERGETILEINFO* cell : merge->fnOpenCells()) {
+        if (!isPet(cell)) {
+            // A gift box or a pet on its way is something to wait for, not a reason to sell.
+            return false;
+        }
+        if (lowest == nullptr || cell->fnPetNumber() < lowest->fnPetNumber()) {
+            lowest = cell;
+        }
+    }
+    if (lowest == nullptr) {
+        return false;
+    }
+    session_.drag(merge->fnCellWorldPosition(lowest), qm::drive::worldCentre(*ui->getBin()));
+    return true;
 }
 
 bool PlayerHands::boardHasRoom() const {

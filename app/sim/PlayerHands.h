@@ -29,10 +29,14 @@ struct PlayerTaste {
     bool claimsMissions = false;
 };
 
+namespace qm {
+class ListView;
+}  // namespace qm
+
 // A player's hands and eyes: finds on the screen what a player would look at (the title's start
 // button, the popup on top, the pets on the board, the HUD's buttons and balloon) and acts on it only
-// through touches and the back key of the session. Each call does at most one thing and tells whether
-// it did.
+// through touches and the back key of the session. A row of a list out of view is scrolled to with a
+// drag of the list, one drag a call. Each call does at most one thing and tells whether it did.
 class PlayerHands {
 public:
     explicit PlayerHands(qm::drive::GameSession& session) : session_(session) {}
@@ -47,6 +51,8 @@ public:
     bool answerPopup(const PlayerTaste& taste);
     bool openGiftBox();
     bool mergePair();
+    // Drags the lowest pet onto the bin, when the board is full and no two pets merge.
+    bool sellToMakeRoom();
     bool tapBalloon();
     bool openShop();
     // Opens the missions when the HUD's mission dot says a reward is waiting.
@@ -64,6 +70,8 @@ private:
     GamePopupBase* popup() const;
     bool touch(const qm::Node* node);
     bool buyPet(PetChoice choice);
+    // Scrolls the list a step, as a finger does, towards a row out of view; false when it is in view.
+    bool scrollToward(qm::ListView& list, const qm::Node& row);
     bool claimMission();
     bool answerPlainPopup();
 

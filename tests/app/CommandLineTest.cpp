@@ -317,7 +317,29 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
         {{"--hours", "2161"}, "--hours takes a positive number"},
         {{"--days", "91"}, "--days takes a positive number"},
         {{"--every", "0", "--policy", "casual"}, "--every takes whole minutes from 1 to 1440"},
-        {{"--tz", "../etc"}, "--tz takes a zone name"},
+        {{"--tz", "../etc"}, "--tz takes a zone the system knows"},
+        {{"--tz", "Mars/Olympus_Mons"},
+         "--tz takes a zone the system knows, such as UTC or Asia/Seoul, not \"Mars/Olympus_Mons\""},
+        {{"--tz", "Seoul"}, "--tz takes a zone the system knows"},
+        {{"--hours", "1.5.5"}, "--hours takes a positive number up to 90 days of game time, not \"1.5.5\""},
+        {{"--hours", "2160.0001"}, "--hours takes a positive number"},
+        {{"--hours", "1e3"}, "--hours takes a positive number"},
+        {{"--hours", "."}, "--hours takes a positive number"},
+        {{"--days", "90.0001"}, "--days takes a positive number"},
+        {{"--seed", "0x10"}, "--seed takes a number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed takes a number from 0 to 4294967295"},
+        {{"--every", "1441", "--policy", "casual"}, "--every takes whole minutes from 1 to 1440"},
+        {{"--every", "30"}, "--every and --visits are the casual player's"},
+        {{"--visits", "8:00", "--policy", "engaged"}, "--every and --visits are the casual player's"},
+        {{"--visits", "12:30,8:00", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--visits", "24:00", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--visits", "8:0", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--every", "5", "--visits", "8:00", "--policy", "casual"}, "give --every or --visits once"},
+        {{"--hours", "1", "--days", "1"}, "give --hours or --days once"},
+        {{"--seed", "1", "--seed", "2"}, "give --seed once"},
+        {{"--start", "2024-02-30T10:00"}, "--start takes seconds since 1970 or a date and time"},
+        {{"--start", "2024-03-05 10:00"}, "--start takes seconds since 1970 or a date and time"},
+        {{"--start", "4102444801"}, "--start takes seconds since 1970 or a date and time"},
         {{"--script", unknownVerb}, "line 2: unknown verb \"jump\""},
         {{"--script", backwards}, "line 3: the time goes back"},
         {{"--script", offScreen}, "line 1: touch takes X,Y inside the 720 x 1280 frame"},
@@ -362,13 +384,15 @@ TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
         const ProgramRun result =
             simulate({"--policy", "engaged", "--hours", "0.0166667", "--seed", "7", "--out", name});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("policy engaged, 00:01:00 of game time"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("policy engaged, 00:01:00.00 of game time"), std::string::npos)
+            << result.out;
         outputs.push_back(result.out + readFile(folder_ + "/" + name + ".csv"));
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     // A row a game minute, and the engaged player got somewhere.
-    EXPECT_EQ(linesWith(outputs[0], "\n60,"), 1);
-    EXPECT_EQ(outputs[0].find("at the end: 600 coins"), std::string::npos) << outputs[0];
+    EXPECT_EQ(linesWith(outputs[0], "\n60,1,"), 1);
+    EXPECT_NE(outputs[0].find("at the end (the last frame, 00:01:00.00): "), std::string::npos) << outputs[0];
+    EXPECT_EQ(outputs[0].find("): 600 coins"), std::string::npos) << outputs[0];
 }
 
 TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
@@ -393,6 +417,112 @@ TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
     const ProgramRun absent = simulate({"--script", missing});
     EXPECT_EQ(absent.status, 1);
     EXPECT_NE(absent.err.find("line 1: the store has no key NoSuchKey"), std::string::npos) << absent.err;
+}
+
+// The kinds of script a player may get wrong, each refused before any profile is opened, let alone
+// deleted by --fresh.
+std::vector<std::pair<std::string, std::string>> malformedScripts() {
+    return {
+        {"", "the script has no step"},
+        {"2 jump\n", "line 1: unknown verb \"jump\""},
+        {"5 back\n4 back\n", "line 2: the time goes back"},
+        {"1 touch 721,10\n", "line 1: touch takes X,Y inside the 720 x 1280 frame"},
+        {". back\n", "line 1: \".\" is not a game time"},
+        {"7776001 back\n", "line 1: \"7776001\" is not a game time"},
+        {"1 background\n2 touch 1,1\n", "line 2: a background is followed by its foreground"},
+        {"1 assert\n", "line 1: assert takes a store key"},
+    };
+}
+
+TEST_F(SimulateTest, ABadScriptLeavesAKeptProfileByteForByteInBothModes) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    {
+        SettingsStore profile;
+        ASSERT_TRUE(profile.open(store));
+        profile.setBoolForKey("UserFirstSetting", true);
+        profile.setStringForKey("Cash", "123456");
+        profile.close();
+    }
+    const std::string before = readFile(store);
+    auto scripts = malformedScripts();
+    // What one mode cannot play is refused by it alike.
+    scripts.push_back({"1 screenshot shop.png\n", "line 1: a screenshot needs the window"});
+    scripts.push_back({"1 background\n1 foreground 60\n", "line 2: in the window the time away"});
+    int n = 0;
+    for (const auto& [text, message] : scripts) {
+        const std::string path = writeScript("bad" + std::to_string(n++) + ".txt", text);
+        const bool windowOnly = message.find("screenshot") != std::string::npos;
+        const bool headlessOnly = message.find("in the window") != std::string::npos;
+        SCOPED_TRACE(text);
+        if (!windowOnly) {
+            const ProgramRun played =
+                game({"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--script", path});
+            EXPECT_EQ(played.status, 2);
+            EXPECT_NE(played.err.find(message), std::string::npos) << played.err;
+            EXPECT_EQ(linesWith(played.err, "\n"), 1) << played.err;
+        }
+        if (!headlessOnly) {
+            const ProgramRun simulated = simulate({"--profile", data_, "--fresh", "--script", path});
+            EXPECT_EQ(simulated.status, 2);
+            EXPECT_NE(simulated.err.find(message), std::string::npos) << simulated.err;
+            EXPECT_EQ(linesWith(simulated.err, "\n"), 1) << simulated.err;
+        }
+        EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    }
+    const ProgramRun missing = game(
+        {"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--script", folder_ + "/none.txt"});
+    EXPECT_EQ(missing.err, "quillmarsh: cannot read " + folder_ + "/none.txt\n");
+    EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLineTest, NumbersAreDigitsWithinTheirRangeAndAnOptionIsGivenOnce) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seconds", "5abc"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "0x10"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "86400.5"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "0"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--quit-at", "1.5.5"}, "quillmarsh: --quit-at takes a positive number of seconds up to 86400\n"},
+        {{"--seed", "-1"}, "quillmarsh: --seed takes a number from 0 to 4294967295\n"},
+        {{"--seed", " 7"}, "quillmarsh: --seed takes a number from 0 to 4294967295\n"},
+        {{"--clock", "1e9"}, "quillmarsh: --clock takes seconds since 1970, up to the year 2100\n"},
+        {{"--size", "450x800x2"}, "quillmarsh: --size takes WIDTHxHEIGHT, each from 64 to 8192\n"},
+        {{"--screenshot", "1e2:a.png"}, "quillmarsh: --screenshot takes SECONDS:FILE.png\n"},
+        {{"--tap", "1:+5,5"}, "quillmarsh: --tap takes SECONDS:X,Y inside the 720 x 1280 design frame\n"},
+        {{"--seconds", "1", "--seconds", "2"}, "quillmarsh: give --seconds once\n"},
+        {{"--data", "b"}, "quillmarsh: give --data once\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--assets", QM_ASSET_DIR, "--data", data_, "--headless"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun result = game(arguments);
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.error);
+    }
+    EXPECT_FALSE(fs::exists(data_));
+    // The ends of the ranges are numbers.
+    const ProgramRun edge = game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seed",
+                                  "4294967295", "--seconds", "0.5", "--quit-at", "0.25"});
+    EXPECT_EQ(edge.status, 0) << edge.err;
+}
+
+TEST_F(SimulateTest, TheReadmesExampleScriptPlaysHeadless) {
+    const std::string readme = readFile(QM_SOURCE_DIR "/README.md");
+    const std::size_t section = readme.find("### Scripted games");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t start = readme.find("```\n", section);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("```", start + 4);
+    const std::string path = writeScript("readme.txt", readme.substr(start + 4, end - start - 4));
+    const ProgramRun played = simulate({"--script", path, "--profile", data_});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("policy script"), std::string::npos) << played.out;
 }
 
 }  // namespace
