@@ -1,5 +1,6 @@
-// A game played in the window and recorded, then replayed headless by the simulator from a copy of
-// the same profile: the store reaches the same state.
+// A game played in the window and recorded, minimised and restored on the way, then replayed from
+// copies of the same profile headless by the simulator and in the window again: the store reaches the
+// same state each time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ std::string storeValues(const std::string& folder) {
     return values;
 }
 
-TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
+TEST(ScriptReplayTest, AGameRecordedInTheWindowWithAMinimiseReachesTheSameStoreHeadlessAndInTheWindow) {
     if (!haveDisplay()) {
         GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
     }
@@ -66,8 +67,10 @@ TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
                          folder.path() + "/base"),
               0)
         << readFile(folder.path() + "/base.err");
+    const std::string again = folder.path() + "/again";
     fs::copy(base, window);
     fs::copy(base, headless);
+    fs::copy(base, again);
 
     // The start button, the shop and back, drags across the board, the exit popup and back.
     const std::string script = folder.path() + "/played.txt";
@@ -78,7 +81,12 @@ TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
                              "8 drag 250,560 470,560\n"
                              "9 drag 360,800 360,460\n"
                              "11 back\n"
-                             "12 back\n";
+                             "12 back\n"
+                             "13 background\n"
+                             "13 foreground\n"
+                             "14 drag 250,700 470,700\n"
+                             "15 touch 648,115\n"
+                             "16 back\n";
     const std::string recording = folder.path() + "/recorded.txt";
     ASSERT_EQ(
         runCommand("play --data '" + window + "' --size 450x800 --seed 3 --clock 1709700000 --script '" +
@@ -90,6 +98,7 @@ TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
     EXPECT_NE(recorded.find("2.000000 touch"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("drag"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("12.000000 back"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("13.000000 background\n13.000000 foreground 0\n"), std::string::npos) << recorded;
 
     ASSERT_EQ(
         runCommand("simulate --no-plot --profile '" + headless + "' --seed 3 --start 1709700000 --script '" +
@@ -97,10 +106,16 @@ TEST(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
                    folder.path() + "/headless"),
         0)
         << readFile(folder.path() + "/headless.err");
+    ASSERT_EQ(runCommand("play --data '" + again + "' --size 450x800 --seed 3 --clock 1709700000 --script '" +
+                             recording + "' --quit-at 20" + assets,
+                         folder.path() + "/again"),
+              0)
+        << readFile(folder.path() + "/again.err");
     const std::string before = storeValues(base);
     const std::string after = storeValues(window);
     EXPECT_NE(after, before) << "the window game changed nothing";
     EXPECT_EQ(storeValues(headless), after);
+    EXPECT_EQ(storeValues(again), after);
 }
 
 }  // namespace
