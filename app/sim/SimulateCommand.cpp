@@ -244,8 +244,8 @@ const std::vector<OptionRule>& optionRules() {
         {"--soak", nullptr, "restart the game every game day and check the soak's invariants", "--soak",
          [](SimulateOptions& o, const std::string&) { return o.soak = true; }},
         {"--out", "PREFIX",
-         "where the timeline, the visits and the plot go (default: simulation; PREFIX.csv,\n"
-         "                  PREFIX-visits.csv, PREFIX.png)",
+         "where the timeline, the milestones, the visits and the plot go (default: simulation;\n"
+         "                  PREFIX.csv, PREFIX-milestones.csv, PREFIX-visits.csv, PREFIX.png)",
          "--out",
          [](SimulateOptions& o, const std::string& v) {
              o.out = v;
@@ -395,19 +395,36 @@ std::string plotTitle(const SimulationSummary::Run& run) {
     gmtime_r(&start, &utc);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-    title += qm::format(", %s of game time, seed %u, zone %s, start %s", gameTimeText(run.seconds).c_str(),
-                        run.seed, run.timeZone.c_str(), when);
+    const bool days = run.seconds >= 2 * 86400.0;
+    title += qm::format(", %g game %s, seed %u, zone %s, start %s", run.seconds / (days ? 86400.0 : 3600.0),
+                        days ? "days" : "hours", run.seed, run.timeZone.c_str(), when);
     if (run.soak) {
         title += ", soak";
     }
     return title;
 }
 
+// The milestones as a CSV: the game time of each, its kind and its number.
+bool writeMilestones(const std::string& path, const SimulationSummary& summary) {
+    static constexpr const char* kKinds[] = {"level", "pet", "tiles"};
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        return bad("--out: cannot write " + path);
+    }
+    std::fputs("game_seconds,kind,value\n", file);
+    for (const Milestone& milestone : summary.milestones) {
+        std::fprintf(file, "%.4f,%s,%d\n", milestone.time, kKinds[static_cast<int>(milestone.kind)],
+                     milestone.value);
+    }
+    const bool written = std::ferror(file) == 0;
+    return (std::fclose(file) == 0 && written) || bad("--out: cannot write " + path);
+}
+
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).
 bool plot(const SimulateOptions& options, const SimulationSummary& summary, const std::string& csv,
-          const std::string& png) {
-    std::vector<std::string> words = {"/usr/bin/python3", options.plotScript, csv, png,
-                                      plotTitle(summary.run)};
+          const std::string& milestones, const std::string& png) {
+    std::vector<std::string> words = {"/usr/bin/python3",     options.plotScript, csv, png,
+                                      plotTitle(summary.run), milestones};
     std::vector<char*> args;
     for (std::string& word : words) {
         args.push_back(word.data());
@@ -489,10 +506,12 @@ int simulateCommand(int argc, char** argv) {
         std::error_code error;
         std::filesystem::remove_all(temporary, error);
     }
+    const std::string milestones = options.out + "-milestones.csv";
     if (status == 0) {
         printSummary(stdout, simulation.summary());
+        status = writeMilestones(milestones, simulation.summary()) ? 0 : 1;
     }
-    if (status == 0 && options.plot && !plot(options, simulation.summary(), csv, png)) {
+    if (status == 0 && options.plot && !plot(options, simulation.summary(), csv, milestones, png)) {
         status = 1;
     }
     return status;
