@@ -20,6 +20,7 @@
 #include "game/popups/GamePopupMission.h"
 #include "game/popups/GamePopupMissionAchievement.h"
 #include "game/popups/GamePopupMissionDailyMission.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -28,6 +29,12 @@ namespace {
 bool isPet(const tagMERGETILEINFO* cell) {
     const int number = cell->fnPetNumber();
     return number >= PET_NUMBER_BASIC && number != PET_NUMBER_SPECIAL_BOX && !cell->busy;
+}
+
+// Whether two pets of this number merge: the table has a next pet (the highest one never merges).
+bool merges(int number) {
+    return GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number + 1)) !=
+           nullptr;
 }
 
 bool isGreater(const std::string& a, const std::string& b) {
@@ -135,11 +142,20 @@ bool PlayerHands::buyPet(PetChoice choice) {
         return false;
     }
     const std::string cash = GameUserData::getShareGameUserData()->getCash();
+    const std::set<int> pairing = makingRoom_ ? lonePets() : std::set<int>();
     GamePopupAnimalShopItem* wanted = nullptr;
     for (const auto& row : shop->getRows()) {
         const tagPETDATA* pet = row->getPetData();
         if (pet == nullptr || !row->isKnown() || row->getBuyBtn() == nullptr ||
             !row->getBuyBtn()->isEnabled()) {
+            continue;
+        }
+        if (pairing.count(pet->number) != 0) {
+            wanted = row.get();
+            break;
+        }
+        // Making room, a pet that never merges (the highest) would freeze the board again.
+        if (makingRoom_ && !merges(pet->number)) {
             continue;
         }
         const tagPETDATA* best = wanted != nullptr ? wanted->getPetData() : nullptr;
@@ -161,9 +177,38 @@ bool PlayerHands::buyPet(PetChoice choice) {
     }
     if (GameUserData::getShareGameUserData()->getCash() != cash) {
         ++purchases_;
+        makingRoom_ = makingRoom_ && boardHasRoom();
         return true;
     }
     return false;
+}
+
+int PlayerHands::freeCells() const {
+    const GamePlayMerge* merge = board();
+    int free = 0;
+    for (const tagMERGETILEINFO* cell :
+         merge != nullptr ? merge->fnOpenCells() : std::vector<tagMERGETILEINFO*>()) {
+        free += cell->pet == nullptr ? 1 : 0;
+    }
+    return free;
+}
+
+std::set<int> PlayerHands::lonePets() const {
+    std::map<int, int> counts;
+    if (const GamePlayMerge* merge = board()) {
+        for (const tagMERGETILEINFO* cell : merge->fnOpenCells()) {
+            if (isPet(cell) && merges(cell->fnPetNumber())) {
+                ++counts[cell->fnPetNumber()];
+            }
+        }
+    }
+    std::set<int> lone;
+    for (const auto& [number, count] : counts) {
+        if (count == 1) {
+            lone.insert(number);
+        }
+    }
+    return lone;
 }
 
 bool PlayerHands::scrollToward(qm::ListView& list, const qm::Node& row) {
@@ -226,7 +271,7 @@ bool PlayerHands::mergePair() {
     }
     std::map<int, tagMERGETILEINFO*> first;
     for (tagMERGETILEINFO* cell : merge->fnOpenCells()) {
-        if (!isPet(cell)) {
+        if (!isPet(cell) || !merges(cell->fnPetNumber())) {
             continue;
         }
         if (const auto match = first.find(cell->fnPetNumber()); match != first.end()) {
@@ -241,11 +286,16 @@ bool PlayerHands::mergePair() {
 bool PlayerHands::sellToMakeRoom() {
     GamePlayMerge* merge = board();
     const GameUIMerge* ui = hud();
-    if (merge == nullptr || ui == nullptr || boardHasRoom() || !qm::drive::isShown(ui->getBin())) {
+    const int free = freeCells();
+    if (merge == nullptr || ui == nullptr || free >= 2 || (free == 1 && !makingRoom_) ||
+        !qm::drive::isShown(ui->getBin())) {
         return false;
     }
     tagMERGETILEINFO* lowest = nullptr;
     for (tagMERGETILEINFO* cell : merge->fnOpenCells()) {
+        if (cell->pet == nullptr) {
+            continue;
+        }
         if (!isPet(cell)) {
             // A gift box or a pet on its way is something to wait for, not a reason to sell.
             return false;
@@ -258,6 +308,7 @@ bool PlayerHands::sellToMakeRoom() {
         return false;
     }
     session_.drag(merge->fnCellWorldPosition(lowest), qm::drive::worldCentre(*ui->getBin()));
+    makingRoom_ = true;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "drive/GameSession.h"
@@ -51,7 +52,9 @@ public:
     bool answerPopup(const PlayerTaste& taste);
     bool openGiftBox();
     bool mergePair();
-    // Drags the lowest pet onto the bin, when the board is full and no two pets merge.
+    // Makes room on a board on which no two pets merge (the caller merges first): drags the lowest
+    // pet onto the bin while the board is full, and once more, so that two cells are free; the
+    // purchases that follow pair up with a pet on the board, so the next merge frees it again.
     bool sellToMakeRoom();
     bool tapBalloon();
     bool openShop();
@@ -70,6 +73,9 @@ private:
     GamePopupBase* popup() const;
     bool touch(const qm::Node* node);
     bool buyPet(PetChoice choice);
+    int freeCells() const;
+    // The numbers of the pets that stand alone on the board and could merge with one more.
+    std::set<int> lonePets() const;
     // Scrolls the list a step, as a finger does, towards a row out of view; false when it is in view.
     bool scrollToward(qm::ListView& list, const qm::Node& row);
     bool claimMission();
@@ -77,6 +83,8 @@ private:
 
     qm::drive::GameSession& session_;
     int purchases_ = 0;
+    // A sale made room on a frozen board: purchases pair up with the pets on it until it is full.
+    bool makingRoom_ = false;
     // The achievements tab was opened in this visit to the missions.
     bool achievementsSeen_ = false;
 };

@@ -112,12 +112,12 @@ bool Policy::playAsTaught(PlayerHands& hands, double now, const PlayerTaste& tas
     if (hands.openGiftBox() || hands.mergePair() || hands.tapBalloon()) {
         return true;
     }
-    const bool room = hands.boardHasRoom();
     const bool shopDue = now - lastShop_ >= kShopEvery;
-    // A full board sells its lowest pet only when the player is about to shop.
-    if (!room && shopDue && hands.sellToMakeRoom()) {
+    // A frozen board is sold from only when the player is about to shop.
+    if (shopDue && hands.sellToMakeRoom()) {
         return true;
     }
+    const bool room = hands.boardHasRoom();
     if (room && shopDue) {
         shopVisited_ = true;
         lastShop_ = now;

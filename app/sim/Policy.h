@@ -27,8 +27,9 @@ struct VisitSchedule {
 // least, leaves once nothing is left to do, `engaged` never stops.
 //
 // Choices a player makes, each the same for casual and engaged: when it is time to look into the shop
-// and the board is full with no two pets that merge, the lowest pet is sold on the bin to make room
-// (so purchases, merges and arrivals go on on a board that would freeze); auto-merge
+// and the board is full with no two pets that merge, the lowest pets are sold on the bin until two
+// cells are free, and the purchases that follow pair up with a pet on the board (so purchases, merges
+// and arrivals go on on a board that would freeze); auto-merge
 // and double coins are always in force, so their HUD buttons, which only show that, are never touched.
 class Policy {
 public:

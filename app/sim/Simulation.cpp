@@ -22,6 +22,8 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 constexpr double kMinute = 60.0;
 constexpr double kDay = 86400.0;
+// The soak closes the game at each day's end for this long, so every day credits time away.
+constexpr double kSoakAway = 600.0;
 // Frame times add up sixtieths of a second: a frame that ends at a whole second counts as reaching it.
 constexpr double kTimeSlack = 1e-9;
 
@@ -158,15 +160,16 @@ int Simulation::run() {
             session.background();
             session.restart();
             visits.end(now);
-            if (settings_.soak &&
-                (!watch.afterClose(error) || !watch.endOfDay(static_cast<int>(now / kDay), error))) {
+            if (settings_.soak && (!watch.afterClose(error) ||
+                                   !watch.endOfDay(static_cast<int>(now / kDay), summary_, error))) {
                 return fail(now);
             }
             open = false;
         }
         if (!open) {
             const double closedAt = now;
-            const double back = leaving ? std::min(settings_.policy->nextVisit(now), settings_.seconds) : now;
+            const double back =
+                std::min(leaving ? settings_.policy->nextVisit(now) : now + kSoakAway, settings_.seconds);
             for (double minute = (std::floor(now / kMinute) + 1.0) * kMinute; minute <= back;
                  minute += kMinute) {
                 timeline.add(minute, nullptr, flows);
@@ -184,16 +187,16 @@ int Simulation::run() {
             }
         }
     }
-    if (settings_.soak && !watch.endOfDay(static_cast<int>(std::ceil(now / kDay)), error)) {
+    if (open) {
+        progress.readAll();
+        visits.end(now);
+    }
+    if (settings_.soak && !watch.endOfDay(static_cast<int>(std::ceil(now / kDay)), summary_, error)) {
         return fail(now);
     }
     if (scriptPlayer && !scriptPlayer->finished()) {
         error = "the game time ended before the script";
         return fail(now);
-    }
-    if (open) {
-        progress.readAll();
-        visits.end(now);
     }
     // The player closes the game; a script closes it as the window does, with what it holds saved.
     if (settings_.policy) {
