@@ -512,6 +512,38 @@ TEST_F(CommandLineTest, NumbersAreDigitsWithinTheirRangeAndAnOptionIsGivenOnce) 
     EXPECT_EQ(edge.status, 0) << edge.err;
 }
 
+TEST_F(SimulateTest, TheZoneAndTheScheduleInLocalTimeDecideWhenTheCasualPlayerComesBack) {
+    // 09:30 UTC is 18:30 in Seoul: a visit at 10:00 comes half an hour later in UTC, not within the
+    // hour in Seoul.
+    struct Case {
+        const char* zone;
+        const char* start;
+        const char* visits;
+    };
+    const Case cases[] = {
+        {"UTC", "2024-03-05T09:30",
+         "visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at\n"
+         "0,0,2024-03-05 09:30:00,"},
+        {"Asia/Seoul", "2024-03-05T18:30",
+         "visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at\n"
+         "0,0,2024-03-05 18:30:00,"},
+    };
+    std::vector<std::string> logs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const std::string out = folder_ + "/" + std::string(c.zone).substr(0, 3);
+        const ProgramRun result = simulate({"--policy", "casual", "--visits", "10:00,22:00", "--hours", "1",
+                                            "--tz", c.zone, "--start", c.start, "--out", out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("visits: "), std::string::npos) << result.out;
+        logs.push_back(readFile(out + "-visits.csv"));
+        EXPECT_EQ(logs.back().rfind(c.visits, 0), 0u) << logs.back();
+    }
+    EXPECT_EQ(linesWith(logs[0], "\n"), 3) << logs[0];
+    EXPECT_NE(logs[0].find("\n1,1800,2024-03-05 10:00:"), std::string::npos) << logs[0];
+    EXPECT_EQ(linesWith(logs[1], "\n"), 2) << logs[1];
+}
+
 TEST_F(SimulateTest, TheReadmesExampleScriptPlaysHeadless) {
     const std::string readme = readFile(QM_SOURCE_DIR "/README.md");
     const std::size_t section = readme.find("### Scripted games");
