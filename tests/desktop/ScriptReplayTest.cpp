@@ -118,5 +118,26 @@ TEST(ScriptReplayTest, AGameRecordedInTheWindowWithAMinimiseReachesTheSameStoreH
     EXPECT_EQ(storeValues(again), after);
 }
 
+// The README's example claims both modes; the test command plays it headless (tests/app), here in the
+// window.
+TEST(ScriptReplayTest, TheReadmesExampleScriptPlaysInTheWindow) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
+    }
+    TempFolder folder;
+    const std::string readme = readFile(QM_SOURCE_DIR "/README.md");
+    const std::size_t start = readme.find("```\n", readme.find("### Scripted games"));
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("```", start + 4);
+    const std::string script = folder.path() + "/readme.txt";
+    std::ofstream(script) << readme.substr(start + 4, end - start - 4);
+    EXPECT_EQ(
+        runCommand("play --data '" + folder.path() + "/data' --size 450x800 --clock 1709700000 --script '" +
+                       script + "' --assets '" + QM_ASSET_DIR + "'",
+                   folder.path() + "/readme"),
+        0)
+        << readFile(folder.path() + "/readme.err");
+}
+
 }  // namespace
 }  // namespace qm::test
