@@ -17,6 +17,7 @@
 
 #include "app/AssetPack.h"
 #include "app/script/StrictNumber.h"
+#include "app/sim/CsvFile.h"
 #include "app/sim/Simulation.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -407,17 +408,17 @@ std::string plotTitle(const SimulationSummary::Run& run) {
 // The milestones as a CSV: the game time of each, its kind and its number.
 bool writeMilestones(const std::string& path, const SimulationSummary& summary) {
     static constexpr const char* kKinds[] = {"level", "pet", "tiles"};
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return bad("--out: cannot write " + path);
+    CsvFile csv;
+    if (csv.open(path, "game_seconds,kind,value")) {
+        for (const Milestone& milestone : summary.milestones) {
+            csv.row(qm::format("%.4f,%s,%d", milestone.time, kKinds[static_cast<int>(milestone.kind)],
+                               milestone.value));
+        }
+        if (csv.close()) {
+            return true;
+        }
     }
-    std::fputs("game_seconds,kind,value\n", file);
-    for (const Milestone& milestone : summary.milestones) {
-        std::fprintf(file, "%.4f,%s,%d\n", milestone.time, kKinds[static_cast<int>(milestone.kind)],
-                     milestone.value);
-    }
-    const bool written = std::ferror(file) == 0;
-    return (std::fclose(file) == 0 && written) || bad("--out: cannot write " + path);
+    return bad("--out: cannot write " + path);
 }
 
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).

@@ -28,22 +28,17 @@ double amountLog10(const std::string& amount) {
 }
 
 bool Timeline::openCsv(const std::string& path) {
-    csv_.reset(std::fopen(path.c_str(), "w"));
-    if (!csv_) {
-        return false;
-    }
     std::string header =
         "game_seconds,playing,coins,coins_log10,coins_per_second,coins_per_second_log10,level,exp,"
         "highest_pet,open_tiles,purchases,merges";
     for (const CashFlow flow : CoinFlows::kAll) {
         header += std::string(",") + CoinFlows::name(flow);
     }
-    std::fprintf(csv_.get(), "%s\n", header.c_str());
-    return true;
+    return csv_.open(path, header);
 }
 
 void Timeline::add(double time, const GameReading* played, const CoinFlows& flows) {
-    if (!csv_) {
+    if (!csv_.isOpen()) {
         return;
     }
     std::string row = qm::format("%.0f,%d", time, played != nullptr ? 1 : 0);
@@ -58,13 +53,5 @@ void Timeline::add(double time, const GameReading* played, const CoinFlows& flow
     for (const CashFlow flow : CoinFlows::kAll) {
         row += "," + quoted(flows.total(flow));
     }
-    std::fprintf(csv_.get(), "%s\n", row.c_str());
-}
-
-bool Timeline::closeCsv() {
-    if (!csv_) {
-        return true;
-    }
-    const bool written = std::ferror(csv_.get()) == 0;
-    return std::fclose(csv_.release()) == 0 && written;
+    csv_.row(row);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/sim/CoinFlows.h"
+#include "app/sim/CsvFile.h"
 #include "app/sim/GameReading.h"
 
 // The CSV of a simulation: one row a game minute, written as it comes (a run of weeks holds no row
@@ -18,13 +17,10 @@ public:
     // `played`: what the game showed at the minute, or null while it was closed.
     void add(double time, const GameReading* played, const CoinFlows& flows);
     // Ends the CSV; false when a row could not be written.
-    bool closeCsv();
+    bool closeCsv() { return csv_.close(); }
 
 private:
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> csv_;
+    CsvFile csv_;
 };
 
 // The decimal logarithm of a non-negative decimal amount of any length, 0 for amounts below 1.

@@ -6,12 +6,7 @@
 #include "engine/base/Log.h"
 
 bool VisitLog::open(const std::string& path) {
-    csv_.reset(std::fopen(path.c_str(), "w"));
-    if (!csv_) {
-        return false;
-    }
-    std::fputs("visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at\n", csv_.get());
-    return true;
+    return csv_.open(path, "visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at");
 }
 
 void VisitLog::begin(double at, double awaySeconds, std::int64_t wallClock) {
@@ -26,18 +21,11 @@ void VisitLog::begin(double at, double awaySeconds, std::int64_t wallClock) {
 }
 
 void VisitLog::end(double at) {
-    if (!csv_ || !open_) {
+    if (!csv_.isOpen() || !open_) {
         return;
     }
     open_ = false;
-    std::fprintf(csv_.get(), "%d,%.0f,%s,%.0f,\"%s\",\"%s\",%.0f\n", visit_++, at_, localTime_.c_str(), away_,
-                 flows_.total(CashFlow::TimeAway).c_str(), flows_.total(CashFlow::WelcomeBonus).c_str(), at);
-}
-
-bool VisitLog::close() {
-    if (!csv_) {
-        return true;
-    }
-    const bool written = std::ferror(csv_.get()) == 0;
-    return std::fclose(csv_.release()) == 0 && written;
+    csv_.row(qm::format("%d,%.0f,%s,%.0f,\"%s\",\"%s\",%.0f", visit_++, at_, localTime_.c_str(), away_,
+                        flows_.total(CashFlow::TimeAway).c_str(),
+                        flows_.total(CashFlow::WelcomeBonus).c_str(), at));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/sim/CoinFlows.h"
+#include "app/sim/CsvFile.h"
 
 // The casual player's visits as a CSV, a row a visit: when it came back (game time and the game's
 // local time), how long it was away, what the time away credited and what the welcome-back popup's
@@ -17,13 +16,10 @@ public:
     void begin(double at, double awaySeconds, std::int64_t wallClock);
     void add(CashFlow flow, const std::string& amount) { flows_.add(flow, amount); }
     void end(double at);
-    bool close();
+    bool close() { return csv_.close(); }
 
 private:
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> csv_;
+    CsvFile csv_;
     int visit_ = 0;
     double at_ = 0.0;
     double away_ = 0.0;
