@@ -262,6 +262,13 @@ int main(int argc, char** argv) {
     if (!loadScript(options, script)) {
         return 2;
     }
+    // The recording's file too, so that a typo in it costs no profile that --fresh would delete.
+    if (std::FILE* recording = options.record.empty() ? nullptr : std::fopen(options.record.c_str(), "a")) {
+        std::fclose(recording);
+    } else if (!options.record.empty()) {
+        std::fprintf(stderr, "quillmarsh: cannot write %s\n", options.record.c_str());
+        return 2;
+    }
 
     qm::Log::setSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -474,6 +474,11 @@ TEST_F(SimulateTest, ABadScriptLeavesAKeptProfileByteForByteInBothModes) {
         {"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--script", folder_ + "/none.txt"});
     EXPECT_EQ(missing.err, "quillmarsh: cannot read " + folder_ + "/none.txt\n");
     EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    const ProgramRun unwritable = game(
+        {"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--record", folder_ + "/no/such.txt"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "quillmarsh: cannot write " + folder_ + "/no/such.txt\n");
+    EXPECT_TRUE(readFile(store) == before) << "the profile changed";
     EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
 }
 
