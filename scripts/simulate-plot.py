@@ -85,9 +85,14 @@ def draw_column(axes, rows, marks, limit, unit, label, heading):
     money, income, progress = axes
     keep = [i for i, t in enumerate(rows["t"]) if t <= limit]
     x = [rows["t"][i] / unit for i in keep]
-    money.plot(x, [rows["coins"][i] for i in keep], color="tab:orange", marker=".", markersize=2, label="coins")
-    income.plot(x, [rows["income"][i] for i in keep], color="tab:green", marker=".", markersize=2,
-                label="coins per second")
+    for axis, key, colour, name in ((money, "coins", "tab:orange", "coins"),
+                                    (income, "income", "tab:green", "coins per second")):
+        y = [rows[key][i] for i in keep]
+        played = [(t, v) for t, v in zip(x, y) if not math.isnan(v)]
+        # Closed minutes hold no reading: a dotted line joins the minutes played across them.
+        if played and len(played) < len(y):
+            axis.plot(*zip(*played), color=colour, linestyle=":", linewidth=0.8)
+        axis.plot(x, y, color=colour, marker=".", markersize=3, label=name)
     decades(money, [rows["coins"][i] for i in keep])
     decades(income, [rows["income"][i] for i in keep])
     pets = progress.twinx()
