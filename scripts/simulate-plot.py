@@ -90,9 +90,11 @@ def draw_column(axes, rows, marks, limit, unit, label, heading):
         y = [rows[key][i] for i in keep]
         played = [(t, v) for t, v in zip(x, y) if not math.isnan(v)]
         # Closed minutes hold no reading: a dotted line joins the minutes played across them.
-        if played and len(played) < len(y):
+        gaps = len(played) < len(y)
+        if played and gaps:
             axis.plot(*zip(*played), color=colour, linestyle=":", linewidth=0.8)
-        axis.plot(x, y, color=colour, marker=".", markersize=3, label=name)
+        # Sparse minutes (a few a visit) show as points; a dense line needs none.
+        axis.plot(x, y, color=colour, marker="." if gaps or len(y) < 120 else None, markersize=3, label=name)
     decades(money, [rows["coins"][i] for i in keep])
     decades(income, [rows["income"][i] for i in keep])
     pets = progress.twinx()
