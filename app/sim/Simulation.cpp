@@ -69,10 +69,14 @@ int Simulation::run() {
     const bool casual = settings_.policy && settings_.policy->isCasual();
     Timeline timeline;
     VisitLog visits;
-    if ((!settings_.csvPath.empty() && !timeline.openCsv(settings_.csvPath)) ||
-        (casual && !settings_.visitsPath.empty() && !visits.open(settings_.visitsPath))) {
-        std::fprintf(stderr, "quillmarsh: cannot write %s\n", settings_.csvPath.c_str());
-        return 1;
+    for (const auto& [path, opened] :
+         {std::pair(settings_.csvPath, settings_.csvPath.empty() || timeline.openCsv(settings_.csvPath)),
+          std::pair(settings_.visitsPath,
+                    !casual || settings_.visitsPath.empty() || visits.open(settings_.visitsPath))}) {
+        if (!opened) {
+            std::fprintf(stderr, "quillmarsh: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     CoinFlows& flows = summary_.flows;
     const ListeningToCash listening([&](CashFlow flow, const std::string& amount) {
