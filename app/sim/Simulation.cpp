@@ -198,6 +198,10 @@ int Simulation::run() {
     if (settings_.soak && !watch.endOfDay(static_cast<int>(std::ceil(now / kDay)), summary_, error)) {
         return fail(now);
     }
+    // A step at the very end is due after the last frame.
+    if (scriptPlayer && open && !scriptPlayer->playDue(scriptTime(), target, error)) {
+        return fail(frameTime());
+    }
     if (scriptPlayer && !scriptPlayer->finished()) {
         error = "the game time ended before the script";
         return fail(now);

@@ -413,6 +413,16 @@ TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("line 1: Cash is \"600\", not \"601\""), std::string::npos) << failed.err;
 
+    // A step at the very end of the game time plays after the last frame; one past it does not.
+    const std::string atTheEnd = writeScript("end.txt", "2 assert Cash 601\n");
+    const ProgramRun last = simulate({"--script", atTheEnd, "--hours", "0.000555556"});
+    EXPECT_EQ(last.status, 1);
+    EXPECT_NE(last.err.find("line 1: Cash is \"600\", not \"601\""), std::string::npos) << last.err;
+    const std::string pastTheEnd = writeScript("past.txt", "2.02 assert Cash 600\n");
+    const ProgramRun past = simulate({"--script", pastTheEnd, "--hours", "0.000555556"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_NE(past.err.find("the game time ended before the script"), std::string::npos) << past.err;
+
     const std::string missing = writeScript("missing.txt", "1 assert NoSuchKey 1\n");
     const ProgramRun absent = simulate({"--script", missing});
     EXPECT_EQ(absent.status, 1);
