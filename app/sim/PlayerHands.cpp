@@ -313,16 +313,7 @@ bool PlayerHands::sellToMakeRoom() {
 }
 
 bool PlayerHands::boardHasRoom() const {
-    const GamePlayMerge* merge = board();
-    if (merge == nullptr) {
-        return false;
-    }
-    for (const tagMERGETILEINFO* cell : merge->fnOpenCells()) {
-        if (cell->pet == nullptr) {
-            return true;
-        }
-    }
-    return false;
+    return freeCells() > 0;
 }
 
 bool PlayerHands::tapBalloon() {
