@@ -16,4 +16,6 @@ struct GameReading {
 
     // Reads the running game; false when no board is shown yet.
     bool read();
+
+    bool operator==(const GameReading&) const = default;
 };

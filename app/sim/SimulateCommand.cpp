@@ -14,6 +14,12 @@
 
 #include "app/AssetPack.h"
 #include "app/sim/Simulation.h"
+// Many runs, other tables, sweeps and the JSON summary.
+#include "app/sim/MultiRun.h"
+#include "app/sim/SummaryJson.h"
+#include "app/sim/Sweep.h"
+#include "app/sim/TableCheck.h"
+#include "app/sim/TablesOverlay.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberParse.h"
@@ -43,6 +49,7 @@ struct SimulateOptions {
     bool soak = false;
     // 2024-03-05 09:30:00 UTC, a Tuesday morning.
     std::int64_t start = 1709631000;
+    MultiRunOptions many;
 };
 
 void printSimulateUsage(std::FILE* out) {
@@ -65,7 +72,16 @@ void printSimulateUsage(std::FILE* out) {
         "  --out PREFIX    where the timeline and the plot go (default: simulation)\n"
         "  --no-plot       write no PNG\n"
         "  --plot-script F the plotting script (default: the repository's scripts/simulate-plot.py)\n"
-        "  --assets DIR    asset root (default: ./assets)\n",
+        "  --assets DIR    asset root (default: ./assets)\n"
+        "\n"
+        "Many runs and other tables (the summary of a run is also written to PREFIX.json):\n"
+        "  --runs N        play N seeds from --seed on and report the milestones' percentiles\n"
+        "  --jobs J        runs at a time (default: every core)\n"
+        "  --tables DIR    play the tables in DIR instead of the pack's (its art and texts stay)\n"
+        "  --compare DIR   play the pack's tables and those in DIR over the same seeds\n"
+        "\n"
+        "quillmarsh simulate sweep GRID --out DIR [--jobs J] [--slurm [--wait]] [--assets DIR]\n"
+        "quillmarsh simulate report DIR\n",
         out);
 }
 
@@ -155,6 +171,13 @@ bool parse(int argc, char** argv, SimulateOptions& options, bool& help) {
             if (!value(target)) {
                 return false;
             }
+        } else if (MultiRunOptions::takes(arg)) {
+            if (!value(text)) {
+                return false;
+            }
+            if (const std::string wrong = options.many.parse(arg, text); !wrong.empty()) {
+                return bad(wrong);
+            }
         } else if (arg == "--fresh") {
             options.fresh = true;
         } else if (arg == "--soak") {
@@ -170,6 +193,14 @@ bool parse(int argc, char** argv, SimulateOptions& options, bool& help) {
     }
     if (options.fresh && options.profile.empty()) {
         return bad("--fresh needs --profile (without it every run starts fresh)");
+    }
+    if (const std::string wrong = options.many.conflicts(!options.profile.empty()); !wrong.empty()) {
+        return bad(wrong);
+    }
+    for (const std::string& tables : {options.many.tables, options.many.compare}) {
+        if (const std::string wrong = tables.empty() ? "" : checkTables(tables); !wrong.empty()) {
+            return bad("tables " + tables + ": " + wrong);
+        }
     }
     return true;
 }
@@ -236,9 +267,33 @@ bool plot(const SimulateOptions& options, const std::string& csv, const std::str
     return true;
 }
 
+// The options of a run as its summary states them.
+SimulationSummary::Run describedRun(const SimulateOptions& options, double seconds) {
+    SimulationSummary::Run run;
+    run.policy = options.script.empty() ? options.policy : "script";
+    run.seconds = seconds;
+    run.seed = options.seed;
+    run.timeZone = options.timeZone;
+    run.start = options.start;
+    run.schedule = options.script.empty() && options.policy == "casual"
+                       ? qm::format("every %d min", options.everyMinutes)
+                       : "";
+    run.script = options.script;
+    run.soak = options.soak;
+    run.tables = options.many.tables;
+    return run;
+}
+
+bool isSweepVerb(const std::string& word) {
+    return word == "sweep" || word == "report" || word == "sweep-job";
+}
+
 }  // namespace
 
 int simulateCommand(int argc, char** argv) {
+    if (argc > 1 && isSweepVerb(argv[1])) {
+        return sweepCommand(argc - 1, argv + 1);
+    }
     SimulateOptions options;
     bool help = false;
     if (!parse(argc, argv, options, help)) {
@@ -266,17 +321,38 @@ int simulateCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", missingPackMessage(options.assets, missing).c_str());
         return 1;
     }
+    if (options.many.many()) {
+        MultiRunPlan plan;
+        plan.arguments = argumentsForEachRun(argc, argv);
+        plan.options = options.many;
+        plan.firstSeed = options.seed;
+        plan.gameSeconds = std::round(options.hours * 3600.0);
+        plan.out = options.out;
+        plan.plot = options.plot;
+        plan.bandScript = QM_BANDS_SCRIPT;
+        plan.title = (options.script.empty() ? options.policy : "script") +
+                     qm::format(", %g game hours", options.hours);
+        return runMany(plan);
+    }
     const std::string csv = options.out + ".csv";
     const std::string png = options.out + ".png";
+    const std::string json = options.out + ".json";
     std::string temporary;
-    if (!checkWritable(csv) || !prepareProfile(options, temporary)) {
+    if (!checkWritable(csv) || !checkWritable(json) || !prepareProfile(options, temporary)) {
+        return 1;
+    }
+    TablesOverlay overlay;
+    if (std::string error;
+        !options.many.tables.empty() && !overlay.build(options.assets, options.many.tables, error)) {
+        std::fprintf(stderr, "quillmarsh simulate: %s\n", error.c_str());
         return 1;
     }
     settings.storePath = (std::filesystem::path(options.profile) / "settings.sqlite").string();
     if (options.fresh && !deleteStore(settings.storePath)) {
         return 1;
     }
-    settings.assets = std::filesystem::absolute(options.assets).string();
+    settings.assets =
+        overlay.root().empty() ? std::filesystem::absolute(options.assets).string() : overlay.root();
     settings.seconds = std::round(options.hours * 3600.0);
     settings.seed = options.seed;
     settings.timeZone = options.timeZone;
@@ -286,7 +362,16 @@ int simulateCommand(int argc, char** argv) {
     if (std::getenv("QM_SIM_LOG") == nullptr) {
         qm::Log::setSink([](std::string_view) {});
     }
-    int status = Simulation(std::move(settings)).run();
+    Simulation simulation(std::move(settings));
+    int status = simulation.run();
+    if (status == 0) {
+        SimulationSummary summary = simulation.summary();
+        summary.run = describedRun(options, std::round(options.hours * 3600.0));
+        if (!writeJsonFile(json, summaryToJson(summary))) {
+            bad("--out: cannot write " + json);
+            status = 1;
+        }
+    }
     if (!temporary.empty()) {
         std::error_code error;
         std::filesystem::remove_all(temporary, error);

@@ -142,5 +142,16 @@ int Simulation::run() {
         }
     }
     timeline.printSummary(stdout, settings_.policy ? settings_.policy->name() : "script", lastPet);
+    summary_.milestones = timeline.milestones();
+    summary_.lastPet = lastPet;
+    for (const Milestone& milestone : summary_.milestones) {
+        if (milestone.kind == Milestone::Kind::Pet && milestone.value == lastPet && !summary_.lastPetTime) {
+            summary_.lastPetTime = milestone.time;
+        }
+    }
+    summary_.endTime = timeline.endTime();
+    if (timeline.end() != nullptr) {
+        summary_.end = *timeline.end();
+    }
     return 0;
 }

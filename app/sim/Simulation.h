@@ -6,6 +6,7 @@
 
 #include "app/script/Script.h"
 #include "app/sim/Policy.h"
+#include "app/sim/SimulationSummary.h"
 
 struct SimulationSettings {
     std::string assets;
@@ -29,7 +30,11 @@ public:
     explicit Simulation(SimulationSettings settings) : settings_(std::move(settings)) {}
     // 0 when the game ran to the end, 1 when a script's step or a soak invariant failed.
     int run();
+    // After a run to the end: its milestones, the state at the end and the last pet (the options
+    // are the caller's to fill).
+    const SimulationSummary& summary() const { return summary_; }
 
 private:
     SimulationSettings settings_;
+    SimulationSummary summary_;
 };

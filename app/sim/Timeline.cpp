@@ -18,10 +18,10 @@ bool Timeline::openCsv(const std::string& path) {
 void Timeline::add(double time, const GameReading& reading) {
     const GameReading* last = last_ ? &last_->reading : nullptr;
     if (last == nullptr || reading.level > last->level) {
-        milestones_.push_back({time, qm::format("level %d", reading.level)});
+        milestones_.push_back({time, Milestone::Kind::Level, reading.level});
     }
     if (last == nullptr || reading.highestPet > last->highestPet) {
-        milestones_.push_back({time, qm::format("pet %d", reading.highestPet)});
+        milestones_.push_back({time, Milestone::Kind::Pet, reading.highestPet});
     }
     // The game's merge count starts again when its achievement is claimed.
     const int counted = reading.merges;
@@ -49,12 +49,12 @@ void Timeline::printSummary(std::FILE* out, const std::string& policy, int lastP
     std::fprintf(out, "policy %s, %s of game time\n", policy.c_str(),
                  gameTimeText(last_ ? last_->time : 0.0).c_str());
     for (const Milestone& milestone : milestones_) {
-        std::fprintf(out, "  %-12s %s\n", gameTimeText(milestone.time).c_str(), milestone.what.c_str());
+        std::fprintf(out, "  %-12s %s %d\n", gameTimeText(milestone.time).c_str(),
+                     milestoneKindName(milestone.kind), milestone.value);
     }
-    const std::string last = qm::format("pet %d", lastPet);
     std::string reached = "not reached";
     for (const Milestone& milestone : milestones_) {
-        if (milestone.what == last) {
+        if (milestone.kind == Milestone::Kind::Pet && milestone.value == lastPet) {
             reached = "reached at " + gameTimeText(milestone.time);
         }
     }
