@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-nanum
   openjdk-17-jdk-headless
   python3-matplotlib
+  slurm-wlm munge
 )
 if $web; then
   PACKAGES+=(emscripten chromium dpkg-dev tcl8.6)

@@ -14,6 +14,9 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy  # noqa: E402
 
 PANELS = (("coins (log10)", "coins"), ("level", "level"), ("highest pet", "highest_pet"))
+# Time ticks a reader knows, on the log axis of game seconds.
+TICKS = ((60, "1 min"), (600, "10 min"), (3600, "1 h"), (6 * 3600, "6 h"), (86400, "1 d"),
+         (3 * 86400, "3 d"), (7 * 86400, "7 d"), (30 * 86400, "30 d"), (90 * 86400, "90 d"))
 
 
 def log10_amount(text):
@@ -51,9 +54,8 @@ def parse_sets(words):
 
 def draw_set(axes, name, runs):
     length = min(len(run["seconds"]) for run in runs)
-    seconds = numpy.array(runs[0]["seconds"][:length])
-    days = seconds[-1] > 2 * 86400
-    time = seconds / (86400 if days else 3600)
+    time = numpy.array(runs[0]["seconds"][:length])
+    ticks = [(at, label) for at, label in TICKS if at <= time[-1]]
     for axis, (label, key) in zip(axes, PANELS):
         values = numpy.array([run[key][:length] for run in runs])
         low, middle, high = numpy.percentile(values, [10, 50, 90], axis=0)
@@ -61,11 +63,13 @@ def draw_set(axes, name, runs):
         axis.step(time, middle, where="post", color="tab:blue", label="p50")
         axis.set_ylabel(label)
         axis.set_xscale("log")
+        axis.set_xticks([at for at, _ in ticks], [label for _, label in ticks])
+        axis.minorticks_off()
         axis.grid(True, which="major", alpha=0.3)
         if key != "coins":
             axis.yaxis.get_major_locator().set_params(integer=True)
     axes[0].set_title(f"{name}: {len(runs)} runs")
-    axes[-1].set_xlabel("game days (log scale)" if days else "game hours (log scale)")
+    axes[-1].set_xlabel("game time (log scale)")
     axes[0].legend(loc="lower right", fontsize="small")
 
 
