@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -64,6 +66,10 @@ std::string ownExecutable() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? "/proc/self/exe" : path.string();
+}
+
+int jobsAtATime(int asked) {
+    return asked > 0 ? asked : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 std::vector<int> runAll(const std::vector<ChildCommand>& commands, int parallel) {

@@ -15,6 +15,9 @@ struct ChildCommand {
 // The path of the running executable, for starting it again.
 std::string ownExecutable();
 
+// The jobs to run at a time: `asked`, or one for every core when it is 0.
+int jobsAtATime(int asked);
+
 // Runs the commands, at most `parallel` at a time, and waits for all of them; each one's exit status
 // in order, -1 when it could not start or did not exit.
 std::vector<int> runAll(const std::vector<ChildCommand>& commands, int parallel);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "app/sim/ChildProcesses.h"
 #include "app/sim/RunSpread.h"
@@ -152,8 +151,7 @@ int runMany(const MultiRunPlan& plan) {
             commands.push_back(std::move(command));
         }
     }
-    const int jobs =
-        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int jobs = std::min(jobsAtATime(options.jobs), static_cast<int>(commands.size()));
     const auto started = std::chrono::steady_clock::now();
     const std::vector<int> statuses = runAll(commands, jobs);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -337,14 +337,14 @@ int simulateCommand(int argc, char** argv) {
     const std::string csv = options.out + ".csv";
     const std::string png = options.out + ".png";
     const std::string json = options.out + ".json";
-    std::string temporary;
-    if (!checkWritable(csv) || !checkWritable(json) || !prepareProfile(options, temporary)) {
-        return 1;
-    }
     TablesOverlay overlay;
     if (std::string error;
         !options.many.tables.empty() && !overlay.build(options.assets, options.many.tables, error)) {
         std::fprintf(stderr, "quillmarsh simulate: %s\n", error.c_str());
+        return 1;
+    }
+    std::string temporary;
+    if (!checkWritable(csv) || !checkWritable(json) || !prepareProfile(options, temporary)) {
         return 1;
     }
     settings.storePath = (std::filesystem::path(options.profile) / "settings.sqlite").string();

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <thread>
 
 #include "app/AssetPack.h"
 #include "app/sim/ChildProcesses.h"
@@ -268,9 +267,7 @@ int sweep(int argc, char** argv) {
                             (folder / (jobName(i) + ".log")).string(),
                             {}});
     }
-    const int parallel =
-        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    const std::vector<int> statuses = runAll(commands, parallel);
+    const std::vector<int> statuses = runAll(commands, jobsAtATime(options.jobs));
     for (std::size_t i = 0; i < count; ++i) {
         if (statuses[i] != 0) {
             return fail("sweep", qm::format("%s (%s) failed; its output is in %s", jobName(i).c_str(),
