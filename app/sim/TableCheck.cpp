@@ -163,7 +163,7 @@ bool cellHolds(TableSchema::Cell cell, const std::string& text) {
 std::string checkTables(const std::string& folder) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
-        return folder + " is not a folder";
+        return "not a folder";
     }
     for (const TableSchema& table : gameTables()) {
         if (std::string wrong = checkTable(folder, table); !wrong.empty()) {
