@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "app/sim/ChildProcesses.h"
@@ -84,7 +85,12 @@ std::string MultiRunOptions::parse(const std::string& option, const std::string&
     return "";
 }
 
-std::string MultiRunOptions::conflicts(bool profileGiven) const {
+std::string MultiRunOptions::conflicts(bool profileGiven, std::uint32_t firstSeed) const {
+    if (runs > 1 &&
+        firstSeed > std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(runs - 1)) {
+        return qm::format("--runs %d from --seed %u goes past the last seed, %u", runs, firstSeed,
+                          std::numeric_limits<std::uint32_t>::max());
+    }
     if (!compare.empty() && !tables.empty()) {
         return "--compare plays the pack's tables against the given ones: give no --tables with it";
     }

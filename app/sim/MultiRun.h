@@ -19,7 +19,7 @@ struct MultiRunOptions {
     // More than one run, or the two sets of a comparison.
     bool many() const { return runs > 1 || !compare.empty(); }
     // "" when the options go together with the rest, else why not.
-    std::string conflicts(bool profileGiven) const;
+    std::string conflicts(bool profileGiven, std::uint32_t firstSeed) const;
 };
 
 // What the runs of a `simulate --runs` share.

@@ -194,7 +194,8 @@ bool parse(int argc, char** argv, SimulateOptions& options, bool& help) {
     if (options.fresh && options.profile.empty()) {
         return bad("--fresh needs --profile (without it every run starts fresh)");
     }
-    if (const std::string wrong = options.many.conflicts(!options.profile.empty()); !wrong.empty()) {
+    if (const std::string wrong = options.many.conflicts(!options.profile.empty(), options.seed);
+        !wrong.empty()) {
         return bad(wrong);
     }
     for (const std::string& tables : {options.many.tables, options.many.compare}) {

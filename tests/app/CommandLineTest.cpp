@@ -333,6 +333,7 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
         {{"--runs", "2", "--jobs", "0"}, "--jobs takes a whole number from 1 to 10000, not \"0\""},
         {{"--runs", "2"}, "--runs and --compare play fresh profiles: give no --profile with them"},
         {{"--jobs", "2"}, "--jobs needs --runs or --compare"},
+        {{"--seed", "4294967294", "--runs", "3"}, "--runs 3 from --seed 4294967294 goes past the last seed"},
         {{"--tables", noTables}, "tables " + noTables + ": petdata.csv is missing"},
         {{"--tables", emptyLevels}, "tables " + emptyLevels + ": leveldata.csv is empty"},
         {{"--tables", emptyLevels, "--compare", emptyLevels}, "--compare plays the pack's tables against"},
