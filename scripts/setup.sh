@@ -18,6 +18,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   python3-matplotlib
   tzdata
+  slurm-wlm munge
 )
 if $web; then
   PACKAGES+=(emscripten chromium dpkg-dev tcl8.6)

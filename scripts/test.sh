@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
-# then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
+# then one game day of the soak and a sweep on a local Slurm on the release build, then the fuzz
+# targets over their seeds and a fixed number of new inputs, then the browser build:
 # the headless tests under node and the page in headless Chromium. Every part runs whatever
 # happened before it; the command fails at the end if any part did.
 set -uo pipefail
@@ -26,8 +27,11 @@ done
 echo "== release build and one-day soak =="
 if ! { cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs"; }; then
   failed+=("release build")
-elif ! ctest --preset release -L soak --output-on-failure; then
-  failed+=("soak")
+else
+  ctest --preset release -L soak --output-on-failure || failed+=("soak")
+  # A small sweep run locally and as a job array on a Slurm the test starts here.
+  echo "== Slurm sweep =="
+  ctest --preset release -L slurm --no-tests=error --output-on-failure || failed+=("Slurm sweep")
 fi
 
 echo "== fuzz smoke =="
@@ -52,4 +56,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak, fuzz smoke and web: every test passed =="
+echo "== debug, asan, the soak, the Slurm sweep, fuzz smoke and web: every test passed =="

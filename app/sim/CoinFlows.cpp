@@ -26,3 +26,12 @@ const char* CoinFlows::name(CashFlow flow) {
     }
     return "";
 }
+
+std::optional<CashFlow> CoinFlows::named(const std::string& name) {
+    for (const CashFlow flow : kAll) {
+        if (name == CoinFlows::name(flow)) {
+            return flow;
+        }
+    }
+    return std::nullopt;
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "game/player/GameUserData.h"
@@ -19,6 +20,10 @@ public:
     // The name of a flow in the CSV and the summary: "earned_play", "earned_away", ...
     static const char* name(CashFlow flow);
     static bool isSink(CashFlow flow) { return flow == CashFlow::Purchase; }
+    // The flow of a name; nullopt for a name no flow has.
+    static std::optional<CashFlow> named(const std::string& name);
+
+    bool operator==(const CoinFlows&) const = default;
 
 private:
     std::array<std::string, kCount> totals_ = {"0", "0", "0", "0", "0", "0", "0"};

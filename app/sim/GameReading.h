@@ -19,4 +19,6 @@ struct GameReading {
     // Reads only the counts (level, highest pet, tiles, purchases, merges): cheap enough for every
     // frame. False when no board is shown yet.
     bool readCounts();
+
+    bool operator==(const GameReading&) const = default;
 };

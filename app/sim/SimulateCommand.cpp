@@ -1,7 +1,5 @@
 #include "app/sim/SimulateCommand.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,12 +15,16 @@
 
 #include "app/AssetPack.h"
 #include "app/script/StrictNumber.h"
+#include "app/sim/ChildProcesses.h"
 #include "app/sim/CsvFile.h"
+#include "app/sim/MultiRun.h"
 #include "app/sim/Simulation.h"
+#include "app/sim/SummaryJson.h"
+#include "app/sim/Sweep.h"
+#include "app/sim/TableCheck.h"
+#include "app/sim/TablesOverlay.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,6 +53,7 @@ struct SimulateOptions {
     // 2024-03-05 09:30:00 UTC, a Tuesday morning; an ISO date and time is read in the zone of --tz.
     std::int64_t start = 1709631000;
     std::string startText;
+    MultiRunOptions many;
 };
 
 bool bad(const std::string& message) {
@@ -166,6 +169,11 @@ std::optional<std::int64_t> parseStart(const std::string& text, const std::strin
     return epoch;
 }
 
+bool applyMany(SimulateOptions& options, const std::string& option, const std::string& value) {
+    const std::string wrong = options.many.parse(option, value);
+    return wrong.empty() || bad(wrong);
+}
+
 // One option of the command line: its name, the word it takes (none for a flag), its help, the group
 // of options of which only one may be given once, and what it does with its word.
 struct OptionRule {
@@ -268,6 +276,14 @@ const std::vector<OptionRule>& optionRules() {
              o.assets = v;
              return true;
          }},
+        {"--runs", "N", "play N seeds from --seed on and report the milestones' percentiles", "--runs",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--runs", v); }},
+        {"--jobs", "J", "with --runs or --compare: runs at a time (default: every core)", "--jobs",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--jobs", v); }},
+        {"--tables", "DIR", "play the tables in DIR instead of the pack's (its art and texts stay)",
+         "--tables", [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--tables", v); }},
+        {"--compare", "DIR", "play the pack's tables and those in DIR over the same seeds", "--compare",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--compare", v); }},
         {"--help", nullptr, "show this help", "--help",
          [](SimulateOptions& o, const std::string&) { return o.help = true; }},
     };
@@ -285,6 +301,11 @@ void printSimulateUsage(std::FILE* out) {
             std::string(rule.name) + (rule.word != nullptr ? std::string(" ") + rule.word : "");
         std::fprintf(out, "  %-15s %s\n", usage.c_str(), rule.help);
     }
+    std::fputs(
+        "\nEach run also writes its summary to PREFIX.json. Sweeps of a table's parameter:\n"
+        "quillmarsh simulate sweep GRID --out DIR [--jobs J] [--slurm [--wait]] [--assets DIR]\n"
+        "quillmarsh simulate report DIR\n",
+        out);
 }
 
 // What the options say together, once each is read.
@@ -308,6 +329,15 @@ bool checkTogether(SimulateOptions& options) {
                 options.startText + "\"");
         }
         options.start = *start;
+    }
+    if (const std::string wrong = options.many.conflicts(!options.profile.empty(), options.seed);
+        !wrong.empty()) {
+        return bad(wrong);
+    }
+    for (const std::string& tables : {options.many.tables, options.many.compare}) {
+        if (const std::string wrong = tables.empty() ? "" : checkTables(tables); !wrong.empty()) {
+            return bad("tables " + tables + ": " + wrong);
+        }
     }
     return true;
 }
@@ -382,8 +412,8 @@ bool deleteStore(const std::string& store) {
     return true;
 }
 
-// The plot's title: every option that shaped the run.
-std::string plotTitle(const SimulationSummary::Run& run) {
+// The plot's title: every option that shaped the run, or the `runs` runs from its seed on.
+std::string plotTitle(const SimulationSummary::Run& run, int runs = 1) {
     std::string title = run.policy;
     if (!run.schedule.empty()) {
         title += " (" + run.schedule + ")";
@@ -397,8 +427,14 @@ std::string plotTitle(const SimulationSummary::Run& run) {
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
     const bool days = run.seconds >= 2 * 86400.0;
-    title += qm::format(", %g game %s, seed %u, zone %s, start %s", run.seconds / (days ? 86400.0 : 3600.0),
-                        days ? "days" : "hours", run.seed, run.timeZone.c_str(), when);
+    const std::string seeds =
+        runs > 1 ? qm::format("seeds %u to %u", run.seed, run.seed + static_cast<std::uint32_t>(runs - 1))
+                 : qm::format("seed %u", run.seed);
+    title += qm::format(", %g game %s, %s, zone %s, start %s", run.seconds / (days ? 86400.0 : 3600.0),
+                        days ? "days" : "hours", seeds.c_str(), run.timeZone.c_str(), when);
+    if (!run.tables.empty()) {
+        title += ", tables " + run.tables;
+    }
     if (run.soak) {
         title += ", soak";
     }
@@ -424,28 +460,25 @@ bool writeMilestones(const std::string& path, const SimulationSummary& summary) 
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).
 bool plot(const SimulateOptions& options, const SimulationSummary& summary, const std::string& csv,
           const std::string& milestones, const std::string& png) {
-    std::vector<std::string> words = {"/usr/bin/python3",     options.plotScript, csv, png,
-                                      plotTitle(summary.run), milestones};
-    std::vector<char*> args;
-    for (std::string& word : words) {
-        args.push_back(word.data());
-    }
-    args.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/usr/bin/python3", nullptr, nullptr, args.data(), environ) != 0) {
-        return bad("cannot run python3 for the plot");
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ChildCommand command{
+        {"/usr/bin/python3", options.plotScript, csv, png, plotTitle(summary.run), milestones}, "", {}};
+    if (runAll({command}, 1).front() != 0) {
         return bad("the plot was not drawn (python3 " + options.plotScript + " " + csv + " " + png + ")");
     }
     std::printf("plot: %s\n", png.c_str());
     return true;
 }
 
+bool isSweepVerb(const std::string& word) {
+    return word == "sweep" || word == "report" || word == "sweep-job";
+}
+
 }  // namespace
 
 int simulateCommand(int argc, char** argv) {
+    if (argc > 1 && isSweepVerb(argv[1])) {
+        return sweepCommand(argc - 1, argv + 1);
+    }
     SimulateOptions options;
     if (!parse(argc, argv, options)) {
         return 2;
@@ -480,17 +513,47 @@ int simulateCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", missingPackMessage(options.assets, missing).c_str());
         return 1;
     }
+    if (options.many.many()) {
+        MultiRunPlan plan;
+        plan.arguments = argumentsForEachRun(argc, argv);
+        plan.options = options.many;
+        plan.firstSeed = options.seed;
+        plan.gameSeconds = std::round(options.hours * 3600.0);
+        plan.out = options.out;
+        plan.plot = options.plot;
+        plan.bandScript = QM_BANDS_SCRIPT;
+        SimulationSummary::Run run;
+        run.policy = options.script.empty() ? options.policy : "script";
+        run.seconds = plan.gameSeconds;
+        run.seed = options.seed;
+        run.timeZone = options.timeZone;
+        run.start = options.start;
+        run.schedule =
+            settings.policy && settings.policy->isCasual() ? settings.policy->schedule().text() : "";
+        run.script = options.script;
+        run.tables = options.many.tables;
+        plan.title = plotTitle(run, std::max(options.many.runs, 1));
+        return runMany(plan);
+    }
     const std::string csv = options.out + ".csv";
     const std::string png = options.out + ".png";
+    const std::string json = options.out + ".json";
+    TablesOverlay overlay;
+    if (std::string error;
+        !options.many.tables.empty() && !overlay.build(options.assets, options.many.tables, error)) {
+        std::fprintf(stderr, "quillmarsh simulate: %s\n", error.c_str());
+        return 1;
+    }
     std::string temporary;
-    if (!checkWritable(csv) || !prepareProfile(options, temporary)) {
+    if (!checkWritable(csv) || !checkWritable(json) || !prepareProfile(options, temporary)) {
         return 1;
     }
     settings.storePath = (std::filesystem::path(options.profile) / "settings.sqlite").string();
     if (options.fresh && !deleteStore(settings.storePath)) {
         return 1;
     }
-    settings.assets = std::filesystem::absolute(options.assets).string();
+    settings.assets =
+        overlay.root().empty() ? std::filesystem::absolute(options.assets).string() : overlay.root();
     settings.seconds = std::round(options.hours * 3600.0);
     settings.seed = options.seed;
     settings.timeZone = options.timeZone;
@@ -498,6 +561,7 @@ int simulateCommand(int argc, char** argv) {
     settings.soak = options.soak;
     settings.csvPath = csv;
     settings.visitsPath = options.out + "-visits.csv";
+    settings.tablesPath = options.many.tables;
     if (std::getenv("QM_SIM_LOG") == nullptr) {
         qm::Log::setSink([](std::string_view) {});
     }
@@ -511,6 +575,10 @@ int simulateCommand(int argc, char** argv) {
     if (status == 0) {
         printSummary(stdout, simulation.summary());
         status = writeMilestones(milestones, simulation.summary()) ? 0 : 1;
+    }
+    if (status == 0 && !writeJsonFile(json, summaryToJson(simulation.summary()))) {
+        bad("--out: cannot write " + json);
+        status = 1;
     }
     if (status == 0 && options.plot && !plot(options, simulation.summary(), csv, milestones, png)) {
         status = 1;

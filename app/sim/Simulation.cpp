@@ -66,6 +66,7 @@ int Simulation::run() {
         settings_.policy && settings_.policy->isCasual() ? settings_.policy->schedule().text() : "";
     summary_.run.script = settings_.scriptPath;
     summary_.run.soak = settings_.soak;
+    summary_.run.tables = settings_.tablesPath;
     const bool casual = settings_.policy && settings_.policy->isCasual();
     Timeline timeline;
     VisitLog visits;

@@ -23,8 +23,9 @@ struct SimulationSettings {
     // Where the timeline goes (none when empty), and the casual player's visits.
     std::string csvPath;
     std::string visitsPath;
-    // Printed with the summary.
+    // Printed with the summary: the script, and the folder of tables played instead of the pack's.
     std::string scriptPath;
+    std::string tablesPath;
 };
 
 // Runs the real game headless and unpaced for a game time, played by a policy or a script, and

@@ -15,7 +15,13 @@ struct Milestone {
     double time = 0.0;
     Kind kind = Kind::Level;
     int value = 0;
+
+    bool operator==(const Milestone&) const = default;
 };
+
+// "level", "pet" or "tiles".
+const char* milestoneKindName(Milestone::Kind kind);
+std::optional<Milestone::Kind> milestoneKindNamed(const std::string& name);
 
 // What a run found, for the printed summary and any other report of it: the options that shaped it,
 // the milestones, the state after the last frame and the coins by source and sink.
@@ -31,6 +37,10 @@ struct SimulationSummary {
         std::string schedule;
         std::string script;
         bool soak = false;
+        // The folder of tables played instead of the pack's; empty for the pack's own.
+        std::string tables;
+
+        bool operator==(const Run&) const = default;
     };
 
     Run run;
@@ -43,6 +53,8 @@ struct SimulationSummary {
     CoinFlows flows;
     // Casual: the visits after the first start.
     int visits = 0;
+
+    bool operator==(const SimulationSummary&) const = default;
 };
 
 // "1 d 02:03:04.50" or "02:03:04.50" of game seconds.

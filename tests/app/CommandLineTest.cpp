@@ -306,6 +306,11 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
     const std::string backwards = writeScript("back.txt", "# start\n5 back\n4 back\n");
     const std::string offScreen = writeScript("off.txt", "1 touch 721,10\n");
     const std::string negative = writeScript("neg.txt", "1 drag 10,10 -5,10\n");
+    const std::string noTables = folder_ + "/no-tables";
+    fs::create_directory(noTables);
+    const std::string emptyLevels = folder_ + "/empty-levels";
+    fs::copy(std::string(QM_ASSET_DIR) + "/data", emptyLevels);
+    std::ofstream(emptyLevels + "/leveldata.csv", std::ios::trunc).flush();
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -346,6 +351,14 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
         {{"--script", negative}, "line 1: drag takes X,Y X,Y inside the 720 x 1280 frame"},
         {{"--script", unknownVerb, "--policy", "idle"}, "--script plays instead of a policy"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--runs", "0"}, "--runs takes a whole number from 1 to 10000, not \"0\""},
+        {{"--runs", "2", "--jobs", "0"}, "--jobs takes a whole number from 1 to 10000, not \"0\""},
+        {{"--runs", "2"}, "--runs and --compare play fresh profiles: give no --profile with them"},
+        {{"--jobs", "2"}, "--jobs needs --runs or --compare"},
+        {{"--seed", "4294967294", "--runs", "3"}, "--runs 3 from --seed 4294967294 goes past the last seed"},
+        {{"--tables", noTables}, "tables " + noTables + ": petdata.csv is missing"},
+        {{"--tables", emptyLevels}, "tables " + emptyLevels + ": leveldata.csv is empty"},
+        {{"--tables", emptyLevels, "--compare", emptyLevels}, "--compare plays the pack's tables against"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -393,6 +406,32 @@ TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
     EXPECT_EQ(linesWith(outputs[0], "\n60,1,"), 1);
     EXPECT_NE(outputs[0].find("at the end (the last frame, 00:01:00.00): "), std::string::npos) << outputs[0];
     EXPECT_EQ(outputs[0].find("): 600 coins"), std::string::npos) << outputs[0];
+}
+
+// Each run of --runs is the run its seed gives alone, and the pack's tables played as a tables
+// folder give the same game as the pack.
+TEST_F(SimulateTest, ManyRunsAreTheRunsOfTheirSeedsAlone) {
+    const std::string minute = "0.0166667";
+    const ProgramRun many =
+        simulate({"--hours", minute, "--seed", "5", "--runs", "2", "--jobs", "2", "--out", "many"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_NE(many.out.find("2 runs, seeds 5-6"), std::string::npos) << many.out;
+    const nlohmann::json spread = nlohmann::json::parse(readFile(folder_ + "/many.json"));
+    EXPECT_EQ(spread.at("spread").at("seeds"), nlohmann::json::array({5, 6}));
+
+    const ProgramRun alone = simulate({"--hours", minute, "--seed", "6", "--out", "alone"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(readFile(folder_ + "/many-runs/seed-6.json"), readFile(folder_ + "/alone.json"));
+    EXPECT_EQ(readFile(folder_ + "/many-runs/seed-6.csv"), readFile(folder_ + "/alone.csv"));
+
+    fs::copy(std::string(QM_ASSET_DIR) + "/data", folder_ + "/tables");
+    const ProgramRun tables =
+        simulate({"--hours", minute, "--seed", "6", "--tables", "tables", "--out", "tables"});
+    ASSERT_EQ(tables.status, 0) << tables.err;
+    nlohmann::json played = nlohmann::json::parse(readFile(folder_ + "/tables.json"));
+    EXPECT_EQ(played.at("options").at("tables"), "tables");
+    played["options"]["tables"] = "";
+    EXPECT_EQ(played, nlohmann::json::parse(readFile(folder_ + "/alone.json")));
 }
 
 TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
