@@ -69,8 +69,8 @@ def draw_set(axes, name, runs):
         axis.set_xticks([at for at, _ in ticks], [label for _, label in ticks])
         axis.minorticks_off()
         axis.grid(True, which="major", alpha=0.3)
-        if key != "coins":
-            axis.yaxis.get_major_locator().set_params(integer=True)
+        # Whole levels, pets and powers of ten.
+        axis.yaxis.get_major_locator().set_params(integer=True)
     axes[0].set_title(f"{name}: {len(runs)} runs")
     axes[-1].set_xlabel("game time (log scale)")
     axes[0].legend(loc="lower right", fontsize="small")
