@@ -1,15 +1,19 @@
 #include "app/Options.h"
 
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
-#include "engine/base/NumberParse.h"
+#include "app/script/StrictNumber.h"
 
 namespace {
 
+// The longest game time the command line names: a day.
+constexpr double kLongestSeconds = 86400.0;
+
 bool parseDimension(std::string_view text, int& out) {
-    const auto number = qm::parseInt64Strict(std::string(text));
-    if (!number || *number < 64 || *number > 8192) {
+    const auto number = parseWholeNumber(text, 64, 8192);
+    if (!number) {
         return false;
     }
     out = static_cast<int>(*number);
@@ -27,27 +31,39 @@ bool parseScreenshot(const std::string& text, Screenshot& shot) {
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
         return false;
     }
-    const std::string time = text.substr(0, colon);
-    if (time.find_first_not_of("0123456789.") != std::string::npos) {
+    const auto time = parseDecimalNumber(std::string_view(text).substr(0, colon), 0.0, kLongestSeconds);
+    if (!time) {
         return false;
     }
-    shot.time = qm::parseFloatLenient(time);
+    shot.time = *time;
     shot.file = text.substr(colon + 1);
-    return shot.time >= 0.0 && shot.time <= 86400.0;
+    return true;
 }
 
 // "T:X,Y" with a time and a point of the design frame.
 bool parseTap(const std::string& text, ScriptedTap& tap) {
-    const std::size_t colon = text.find(':');
-    const std::size_t comma = text.find(',', colon == std::string::npos ? 0 : colon);
-    if (colon == std::string::npos || comma == std::string::npos || colon == 0 || comma == colon + 1 ||
-        comma + 1 >= text.size() || text.find_first_not_of("0123456789.:,") != std::string::npos) {
+    const std::string_view all(text);
+    const std::size_t colon = all.find(':');
+    const std::size_t comma = all.find(',', colon == std::string_view::npos ? 0 : colon);
+    if (colon == std::string_view::npos || comma == std::string_view::npos) {
         return false;
     }
-    tap.time = qm::parseFloatLenient(text.substr(0, colon));
-    tap.x = static_cast<float>(qm::parseFloatLenient(text.substr(colon + 1, comma - colon - 1)));
-    tap.y = static_cast<float>(qm::parseFloatLenient(text.substr(comma + 1)));
-    return tap.time >= 0.0 && tap.time <= 86400.0 && tap.x <= 720.0f && tap.y <= 1280.0f;
+    const auto time = parseDecimalNumber(all.substr(0, colon), 0.0, kLongestSeconds);
+    const auto x = parseDecimalNumber(all.substr(colon + 1, comma - colon - 1), 0.0, 720.0);
+    const auto y = parseDecimalNumber(all.substr(comma + 1), 0.0, 1280.0);
+    if (!time || !x || !y) {
+        return false;
+    }
+    tap.time = *time;
+    tap.x = static_cast<float>(*x);
+    tap.y = static_cast<float>(*y);
+    return true;
+}
+
+// A positive game time in seconds, up to a day.
+std::optional<double> parseGameSeconds(const std::string& text) {
+    const auto seconds = parseDecimalNumber(text, 0.0, kLongestSeconds);
+    return seconds && *seconds > 0.0 ? seconds : std::nullopt;
 }
 
 }  // namespace
@@ -96,8 +112,14 @@ std::string defaultDataFolder() {
 
 // Returns false (after printing why) when the command line cannot be used.
 bool parseOptions(int argc, char** argv, Options& options, bool& help) {
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // Only screenshots and taps add up; any other option given twice would leave one unheard.
+        if (arg != "--screenshot" && arg != "--tap" && !given.insert(arg).second) {
+            std::fprintf(stderr, "quillmarsh: give %s once\n", argv[i]);
+            return false;
+        }
         const auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "quillmarsh: %s needs a value\n", argv[i]);
@@ -131,8 +153,8 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
             if (!value(text)) {
                 return false;
             }
-            const auto seed = qm::parseInt64Strict(text);
-            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL) {
+            const auto seed = parseWholeNumber(text, 0, 0xFFFFFFFFLL);
+            if (!seed) {
                 std::fprintf(stderr, "quillmarsh: --seed takes a number from 0 to 4294967295\n");
                 return false;
             }
@@ -142,14 +164,16 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
                 return false;
             }
             options.secondsGiven = true;
-            options.seconds = qm::parseFloatLenient(text);
-            if (!(options.seconds > 0.0) || options.seconds > 86400.0) {
-                std::fprintf(stderr, "quillmarsh: --seconds takes a positive number of seconds\n");
+            const auto seconds = parseGameSeconds(text);
+            if (!seconds) {
+                std::fprintf(stderr,
+                             "quillmarsh: --seconds takes a positive number of seconds up to 86400\n");
                 return false;
             }
+            options.seconds = *seconds;
         } else if (arg == "--clock") {
-            const auto clock = value(text) ? qm::parseInt64Strict(text) : std::nullopt;
-            if (!clock || *clock < 0 || *clock > 4102444800LL) {
+            const auto clock = value(text) ? parseWholeNumber(text, 0, 4102444800LL) : std::nullopt;
+            if (!clock) {
                 std::fprintf(stderr, "quillmarsh: --clock takes seconds since 1970, up to the year 2100\n");
                 return false;
             }
@@ -193,12 +217,13 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help) {
             if (!value(text)) {
                 return false;
             }
-            const double at = qm::parseFloatLenient(text);
-            if (!(at > 0.0) || at > 86400.0) {
-                std::fprintf(stderr, "quillmarsh: --quit-at takes a positive number of seconds\n");
+            const auto at = parseGameSeconds(text);
+            if (!at) {
+                std::fprintf(stderr,
+                             "quillmarsh: --quit-at takes a positive number of seconds up to 86400\n");
                 return false;
             }
-            options.quitAt = at;
+            options.quitAt = *at;
         } else {
             std::fprintf(stderr, "quillmarsh: unknown option %s\n", argv[i]);
             return false;

@@ -136,7 +136,7 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-int runWindow(Options& options) {
+int runWindow(Options& options, const std::optional<Script>& script) {
     fixClock(options);
     AppDelegate application;
     qm::DesktopWindowSettings settings;
@@ -173,24 +173,6 @@ int runWindow(Options& options) {
     }
     StoreNotices notices;
     notices.tellOpening(dataFolder(options).string());
-    std::optional<Script> script;
-    if (!options.script.empty()) {
-        std::string problem;
-        script = Script::load(options.script, problem);
-        if (script &&
-            (script->uses(ScriptStep::Verb::Background) || script->uses(ScriptStep::Verb::Foreground))) {
-            problem = options.script +
-                      ": background and foreground are played headless: quillmarsh simulate --script";
-            script.reset();
-        }
-        if (!script) {
-            std::fprintf(stderr, "quillmarsh: %s\n", problem.c_str());
-            return 2;
-        }
-        if (!options.quitAt) {
-            options.quitAt = script->endTime() + 1.0;
-        }
-    }
     std::optional<ScriptPlayer> scriptPlayer;
     if (script) {
         scriptPlayer.emplace(*script);
@@ -228,6 +210,31 @@ int runWindow(Options& options) {
     return screenshotsOk && scriptOk ? 0 : 1;
 }
 
+// The script of --script, read and checked whole before the window opens or any profile is touched;
+// false (after saying why) when it cannot be played in the window.
+bool loadScript(Options& options, std::optional<Script>& script) {
+    if (options.script.empty()) {
+        return true;
+    }
+    std::string problem;
+    script = Script::load(options.script, problem);
+    if (script) {
+        problem = script->unplayableIn(ScriptMode::Window);
+        if (!problem.empty()) {
+            problem = options.script + ": " + problem;
+            script.reset();
+        }
+    }
+    if (!script) {
+        std::fprintf(stderr, "quillmarsh: %s\n", problem.c_str());
+        return false;
+    }
+    if (!options.quitAt) {
+        options.quitAt = script->endTime() + 1.0;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +254,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::optional<Script> script;
+    if (!loadScript(options, script)) {
+        return 2;
+    }
+    // The recording's file too, so that a typo in it costs no profile that --fresh would delete.
+    if (std::FILE* recording = options.record.empty() ? nullptr : std::fopen(options.record.c_str(), "a")) {
+        std::fclose(recording);
+    } else if (!options.record.empty()) {
+        std::fprintf(stderr, "quillmarsh: cannot write %s\n", options.record.c_str());
+        return 2;
+    }
+
     qm::Log::setSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -257,7 +276,7 @@ int main(int argc, char** argv) {
     }
     qm::FileUtils::shared().setAssetRoot(options.assets);
 
-    const int status = options.headless ? runHeadless(options) : runWindow(options);
+    const int status = options.headless ? runHeadless(options) : runWindow(options, script);
 
     destroyGameSingletons();
     qm::resetEngine();

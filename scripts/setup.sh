@@ -29,6 +29,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-nanum
   openjdk-17-jdk-headless
   python3-matplotlib
+  tzdata
+  slurm-wlm munge
 )
 if $web; then
   PACKAGES+=(emscripten chromium dpkg-dev tcl8.6 python3-fonttools)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The soak: DAYS (default 30) game days of the engaged player on the release build, the game closed
-# and restarted every game day, the invariants checked every game minute and the resident size
-# compared with day 1's. The profile lives on a RAM disk where there is one, so the run measures the
+# for ten game minutes and restarted every game day, the invariants checked every game minute, every
+# day's merges, purchases and time away checked (on the board that freezes after the first hours the
+# player sells and buys pairs to make room) and the resident size compared with day 1's. The profile lives on a RAM disk where there is one, so the run measures the
 # game rather than the disk. Usage: scripts/soak.sh [DAYS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
-# then the one-day soak, then the arm64 build with the headless tests under qemu-user, then the fuzz
-# targets over their seeds and a fixed number of new inputs, then the browser build: the headless
-# tests under node and the page in headless Chromium. With --arm the armhf build and its tests run
-# after the arm64 ones (CI leaves them out: on two cores both ARM suites would not fit its hour).
-# Every part runs whatever happened before it; the command fails at the end if any part did.
+# then one game day of the soak and a sweep on a local Slurm on the release build, then the arm64
+# build with the headless tests under qemu-user, then the fuzz targets over their seeds and a fixed
+# number of new inputs, then the browser build: the headless tests under node and the page in
+# headless Chromium. With --arm the armhf build and its tests run after the arm64 ones (CI leaves
+# them out: on two cores both ARM suites would not fit its hour). Every part runs whatever happened
+# before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 arm_presets=(arm64)
@@ -37,8 +38,11 @@ done
 echo "== release build and one-day soak =="
 if ! { cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs"; }; then
   failed+=("release build")
-elif ! ctest --preset release -L soak --output-on-failure; then
-  failed+=("soak")
+else
+  ctest --preset release -L soak --output-on-failure || failed+=("soak")
+  # A small sweep run locally and as a job array on a Slurm the test starts here.
+  echo "== Slurm sweep =="
+  ctest --preset release -L slurm --no-tests=error --output-on-failure || failed+=("Slurm sweep")
 fi
 
 # The native core built for ARM phones, its headless suite under qemu-user with the pack of the
@@ -87,4 +91,4 @@ if ((${#failed[@]} > 0)); then
   echo "== failed: ${failed[*]} ==" >&2
   exit 1
 fi
-echo "== debug, asan, the soak, ${arm_presets[*]}, fuzz smoke and web: every test passed =="
+echo "== debug, asan, the soak, the Slurm sweep, ${arm_presets[*]}, fuzz smoke and web: every test passed =="

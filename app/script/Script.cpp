@@ -2,36 +2,30 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "app/script/StrictNumber.h"
 #include "engine/base/Log.h"
-#include "engine/base/NumberParse.h"
 
 namespace {
 
 constexpr float kDesignWidth = 720.0f;
 constexpr float kDesignHeight = 1280.0f;
-// A script spans at most a year of game time.
-constexpr double kLongestScript = 366.0 * 86400.0;
-
-bool isNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
-           text.find('.') == text.rfind('.');
-}
+constexpr const char* kBlanks = " \t\r";
 
 // "X,Y" inside the design frame.
-bool parsePoint(const std::string& text, qm::Vec2& point) {
+bool parsePoint(std::string_view text, qm::Vec2& point) {
     const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) {
+    if (comma == std::string_view::npos) {
         return false;
     }
-    const std::string x = text.substr(0, comma);
-    const std::string y = text.substr(comma + 1);
-    if (!isNumber(x) || !isNumber(y)) {
+    const auto x = parseDecimalNumber(text.substr(0, comma), 0.0, kDesignWidth);
+    const auto y = parseDecimalNumber(text.substr(comma + 1), 0.0, kDesignHeight);
+    if (!x || !y) {
         return false;
     }
-    point =
-        qm::Vec2(static_cast<float>(qm::parseFloatLenient(x)), static_cast<float>(qm::parseFloatLenient(y)));
-    return point.x <= kDesignWidth && point.y <= kDesignHeight;
+    point = qm::Vec2(static_cast<float>(*x), static_cast<float>(*y));
+    return true;
 }
 
 bool isKey(const std::string& text) {
@@ -40,24 +34,50 @@ bool isKey(const std::string& text) {
                std::string::npos;
 }
 
+// The line without its comment and the blanks around it. A "#" inside a word (a stored board such as
+// "3!5!0#4!5!0") is part of the word.
+std::string_view withoutComment(std::string_view line) {
+    for (std::size_t at = line.find('#'); at != std::string_view::npos; at = line.find('#', at + 1)) {
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') {
+            line = line.substr(0, at);
+            break;
+        }
+    }
+    const std::size_t start = line.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    return line.substr(start, line.find_last_not_of(kBlanks) - start + 1);
+}
+
+// The words of a line, split at blanks; the rest of a line (an asserted value, a file name) keeps
+// the blanks inside it.
 struct LineReader {
-    std::istringstream words;
-    std::string word() {
-        std::string next;
-        words >> next;
+    std::string_view text;
+    std::string_view word() {
+        const std::size_t start = text.find_first_not_of(kBlanks);
+        if (start == std::string_view::npos) {
+            text = {};
+            return {};
+        }
+        text.remove_prefix(start);
+        const std::size_t end = text.find_first_of(kBlanks);
+        const std::string_view next = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
         return next;
     }
     std::string rest() {
-        std::string text;
-        std::getline(words, text);
-        const std::size_t start = text.find_first_not_of(' ');
-        return start == std::string::npos ? "" : text.substr(start);
+        const std::size_t start = text.find_first_not_of(kBlanks);
+        const std::string_view left =
+            start == std::string_view::npos ? std::string_view() : text.substr(start);
+        text = {};
+        return std::string(left);
     }
 };
 
 // Reads the verb and its arguments; returns what is wrong, or "" when the step is good.
 std::string parseStep(LineReader& reader, ScriptStep& step) {
-    const std::string verb = reader.word();
+    const std::string_view verb = reader.word();
     if (verb == "touch") {
         step.verb = ScriptStep::Verb::Touch;
         return parsePoint(reader.word(), step.at) ? "" : "touch takes X,Y inside the 720 x 1280 frame";
@@ -74,13 +94,13 @@ std::string parseStep(LineReader& reader, ScriptStep& step) {
     }
     if (verb == "foreground") {
         step.verb = ScriptStep::Verb::Foreground;
-        const std::string away = reader.word();
+        const std::string_view away = reader.word();
         if (away.empty()) {
             return "";
         }
-        const auto seconds = qm::parseInt64Strict(away);
-        if (!seconds || *seconds < 0 || *seconds > static_cast<long long>(kLongestScript)) {
-            return "foreground takes the whole seconds away, 0 or more";
+        const auto seconds = parseWholeNumber(away, 0, static_cast<std::int64_t>(Script::kLongestTime));
+        if (!seconds) {
+            return "foreground takes the whole seconds away, from 0 to 90 days";
         }
         step.secondsAway = *seconds;
         return "";
@@ -92,11 +112,26 @@ std::string parseStep(LineReader& reader, ScriptStep& step) {
     }
     if (verb == "assert") {
         step.verb = ScriptStep::Verb::Assert;
-        step.key = reader.word();
+        step.key = std::string(reader.word());
         step.value = reader.rest();
         return isKey(step.key) ? "" : "assert takes a store key and its value";
     }
-    return verb.empty() ? "a time needs a verb" : "unknown verb \"" + verb + "\"";
+    return verb.empty() ? "a time needs a verb" : "unknown verb \"" + std::string(verb) + "\"";
+}
+
+// What is wrong with a step where it stands after the one before; "" when nothing.
+std::string checkOrder(const ScriptStep* before, const ScriptStep& step) {
+    const bool away = before != nullptr && before->verb == ScriptStep::Verb::Background;
+    if (before != nullptr && step.time < before->time) {
+        return "the time goes back";
+    }
+    if (away && (step.verb != ScriptStep::Verb::Foreground || step.time != before->time)) {
+        return "a background is followed by its foreground at the same time (no frame runs away)";
+    }
+    if (!away && step.verb == ScriptStep::Verb::Foreground) {
+        return "a foreground needs a background before it";
+    }
+    return "";
 }
 
 }  // namespace
@@ -106,36 +141,42 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    double last = 0.0;
+    const auto fail = [&](int at, const std::string& problem) {
+        error = qm::format("line %d: %s", at, problem.c_str());
+        return std::nullopt;
+    };
     while (std::getline(lines, line)) {
         ++number;
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos) {
-            line.erase(hash);
-        }
-        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+        LineReader reader{withoutComment(line)};
+        if (reader.text.empty()) {
             continue;
         }
-        LineReader reader{std::istringstream(line)};
         ScriptStep step;
         step.line = number;
-        const std::string time = reader.word();
-        std::string problem;
-        if (!isNumber(time) || qm::parseFloatLenient(time) > kLongestScript) {
-            problem = "\"" + time + "\" is not a game time in seconds";
-        } else {
-            step.time = qm::parseFloatLenient(time);
-            problem = step.time < last ? "the time goes back" : parseStep(reader, step);
+        const std::string_view time = reader.word();
+        const auto seconds = parseDecimalNumber(time, 0.0, kLongestTime);
+        if (!seconds) {
+            return fail(number, "\"" + std::string(time) + "\" is not a game time in seconds up to 90 days");
         }
-        if (problem.empty() && !reader.word().empty() && step.verb != ScriptStep::Verb::Assert &&
-            step.verb != ScriptStep::Verb::Screenshot) {
+        step.time = *seconds;
+        std::string problem = parseStep(reader, step);
+        if (problem.empty()) {
+            problem = checkOrder(script.steps_.empty() ? nullptr : &script.steps_.back(), step);
+        }
+        if (problem.empty() && !reader.word().empty()) {
             problem = "too many words";
         }
         if (!problem.empty()) {
-            error = qm::format("line %d: %s", number, problem.c_str());
-            return std::nullopt;
+            return fail(number, problem);
         }
-        last = step.time;
         script.steps_.push_back(std::move(step));
+    }
+    if (script.steps_.empty()) {
+        error = "the script has no step";
+        return std::nullopt;
+    }
+    if (script.steps_.back().verb == ScriptStep::Verb::Background) {
+        return fail(script.steps_.back().line, "a background is followed by its foreground at the same time");
     }
     return script;
 }
@@ -155,13 +196,19 @@ std::optional<Script> Script::load(const std::string& path, std::string& error) 
     return script;
 }
 
-bool Script::uses(ScriptStep::Verb verb) const {
+std::string Script::unplayableIn(ScriptMode mode) const {
     for (const ScriptStep& step : steps_) {
-        if (step.verb == verb) {
-            return true;
+        if (mode == ScriptMode::Headless && step.verb == ScriptStep::Verb::Screenshot) {
+            return qm::format("line %d: a screenshot needs the window (quillmarsh play --script)", step.line);
+        }
+        if (mode == ScriptMode::Window && step.verb == ScriptStep::Verb::Foreground && step.secondsAway > 0) {
+            return qm::format(
+                "line %d: in the window the time away is the player's own: foreground takes no seconds "
+                "there (quillmarsh simulate --script plays them)",
+                step.line);
         }
     }
-    return false;
+    return "";
 }
 
 std::string Script::format(const ScriptStep& step) {

@@ -25,16 +25,29 @@ struct ScriptStep {
     std::string value;
 };
 
-// A scripted game read from a text file: one step a line, "#" starts a comment. Times never go
-// back. Reading fails with one line naming the file's line and what is wrong with it.
+// Where a script plays: the window (`quillmarsh play --script`) or headless (`simulate --script`).
+enum class ScriptMode { Window, Headless };
+
+// A scripted game read from a text file: one step a line; "#" at the start of a line or after a blank
+// starts a comment; blanks are spaces or tabs, and a line may end in CR LF. Times never go back and
+// stay within 90 days; a background is followed by its foreground at the same time (no frame runs in
+// between). Reading fails with one line naming the file's line and what is wrong with it; a script
+// without a step is refused.
 class Script {
 public:
+    // The longest game time a script may reach, the simulator's cap.
+    static constexpr double kLongestTime = 90.0 * 86400.0;
+
     static std::optional<Script> parse(const std::string& text, std::string& error);
     static std::optional<Script> load(const std::string& path, std::string& error);
 
+    // The first step the mode cannot play, as "line N: why"; empty when every step plays there. The
+    // headless game takes no screenshot; in the window the time away is the player's own, so a
+    // foreground takes no seconds there.
+    std::string unplayableIn(ScriptMode mode) const;
+
     const std::vector<ScriptStep>& steps() const { return steps_; }
     double endTime() const { return steps_.empty() ? 0.0 : steps_.back().time; }
-    bool uses(ScriptStep::Verb verb) const;
 
     // The text of one step, as parse reads it.
     static std::string format(const ScriptStep& step);

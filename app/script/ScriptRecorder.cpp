@@ -6,6 +6,7 @@
 #include "app/script/WindowScriptTarget.h"
 #include "drive/GameSession.h"
 #include "engine/app/sdl/DesktopRunner.h"
+#include "engine/base/Clock.h"
 
 namespace {
 
@@ -80,15 +81,16 @@ void ScriptRecorder::onEvent(const SDL_Event& event) {
             if (!away_ && (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                            event.window.event == SDL_WINDOWEVENT_HIDDEN)) {
                 away_ = true;
-                awaySince_ = SDL_GetTicks64();
+                awaySince_ = qm::Clock::shared().now();
                 step.verb = ScriptStep::Verb::Background;
                 break;
             }
             if (away_ && (event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                          event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+                          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                          event.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
                 away_ = false;
                 step.verb = ScriptStep::Verb::Foreground;
-                step.secondsAway = static_cast<long long>((SDL_GetTicks64() - awaySince_) / 1000);
+                step.secondsAway = qm::Clock::shared().now() - awaySince_;
                 break;
             }
             return;

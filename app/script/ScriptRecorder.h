@@ -14,8 +14,9 @@ class DesktopRunner;
 
 // Writes the game played in the window as a script: a press and release in place is a touch, one
 // that moved is a drag, Escape or Backspace the back key, minimising the window background and
-// restoring it foreground with the whole seconds it stayed away. Times are the game time of the
-// frame that handles the event.
+// restoring it foreground with the seconds the game's clock moved on meanwhile (a fixed clock, as
+// --clock sets, stands still while no frame runs), so a replay credits the time away the game saw. Times are
+// the game time of the frame that handles the event.
 class ScriptRecorder {
 public:
     ScriptRecorder(qm::DesktopRunner& window, const std::string& path);
@@ -37,5 +38,5 @@ private:
     double pressTime_ = 0.0;
     qm::Vec2 pressAt_;
     bool away_ = false;
-    std::uint64_t awaySince_ = 0;
+    std::int64_t awaySince_ = 0;
 };

@@ -66,6 +66,22 @@ void WindowScriptTarget::back() {
     }
 }
 
+void WindowScriptTarget::windowEvent(unsigned char which) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    event.window.windowID = SDL_GetWindowID(window_.getWindow());
+    SDL_PushEvent(&event);
+}
+
+void WindowScriptTarget::background() {
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+}
+
+void WindowScriptTarget::foreground(long long /*secondsAway*/) {
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+}
+
 bool WindowScriptTarget::screenshot(const std::string& file, std::string& error) {
     if (window_.getRenderer()->saveScreenshot(file)) {
         return true;

@@ -16,4 +16,9 @@ struct GameReading {
 
     // Reads the running game; false when no board is shown yet.
     bool read();
+    // Reads only the counts (level, highest pet, tiles, purchases, merges): cheap enough for every
+    // frame. False when no board is shown yet.
+    bool readCounts();
+
+    bool operator==(const GameReading&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "app/sim/PlayerHands.h"
 
+#include <algorithm>
 #include <map>
 
 #include "drive/ScreenPoint.h"
@@ -19,6 +20,7 @@
 #include "game/popups/GamePopupMission.h"
 #include "game/popups/GamePopupMissionAchievement.h"
 #include "game/popups/GamePopupMissionDailyMission.h"
+#include "game/tables/GameData.h"
 #include "game/toolkit/GameMath.h"
 #include "game/tutorial/GameTutorialMgr.h"
 
@@ -27,6 +29,12 @@ namespace {
 bool isPet(const tagMERGETILEINFO* cell) {
     const int number = cell->fnPetNumber();
     return number >= PET_NUMBER_BASIC && number != PET_NUMBER_SPECIAL_BOX && !cell->busy;
+}
+
+// Whether two pets of this number merge: the table has a next pet (the highest one never merges).
+bool merges(int number) {
+    return GameData::getShareGameData()->fnFindPetDataAtIndex(static_cast<ePET_NUMBER>(number + 1)) !=
+           nullptr;
 }
 
 bool isGreater(const std::string& a, const std::string& b) {
@@ -134,11 +142,20 @@ bool PlayerHands::buyPet(PetChoice choice) {
         return false;
     }
     const std::string cash = GameUserData::getShareGameUserData()->getCash();
+    const std::set<int> pairing = makingRoom_ ? lonePets() : std::set<int>();
     GamePopupAnimalShopItem* wanted = nullptr;
     for (const auto& row : shop->getRows()) {
         const tagPETDATA* pet = row->getPetData();
         if (pet == nullptr || !row->isKnown() || row->getBuyBtn() == nullptr ||
             !row->getBuyBtn()->isEnabled()) {
+            continue;
+        }
+        if (pairing.count(pet->number) != 0) {
+            wanted = row.get();
+            break;
+        }
+        // Making room, a pet that never merges (the highest) would freeze the board again.
+        if (makingRoom_ && !merges(pet->number)) {
             continue;
         }
         const tagPETDATA* best = wanted != nullptr ? wanted->getPetData() : nullptr;
@@ -152,16 +169,60 @@ bool PlayerHands::buyPet(PetChoice choice) {
     if (wanted == nullptr || isGreater(wanted->getPetData()->fnCurrentPrice(), cash)) {
         return false;
     }
-    // The list may have scrolled the row out of sight: bring it into view first.
-    shop->getList()->jumpToTop();
+    if (scrollToward(*shop->getList(), *wanted->getBuyBtn())) {
+        return true;
+    }
     if (!touch(wanted->getBuyBtn())) {
         return false;
     }
     if (GameUserData::getShareGameUserData()->getCash() != cash) {
         ++purchases_;
+        makingRoom_ = makingRoom_ && boardHasRoom();
         return true;
     }
     return false;
+}
+
+int PlayerHands::freeCells() const {
+    const GamePlayMerge* merge = board();
+    int free = 0;
+    for (const tagMERGETILEINFO* cell :
+         merge != nullptr ? merge->fnOpenCells() : std::vector<tagMERGETILEINFO*>()) {
+        free += cell->pet == nullptr ? 1 : 0;
+    }
+    return free;
+}
+
+std::set<int> PlayerHands::lonePets() const {
+    std::map<int, int> counts;
+    if (const GamePlayMerge* merge = board()) {
+        for (const tagMERGETILEINFO* cell : merge->fnOpenCells()) {
+            if (isPet(cell) && merges(cell->fnPetNumber())) {
+                ++counts[cell->fnPetNumber()];
+            }
+        }
+    }
+    std::set<int> lone;
+    for (const auto& [number, count] : counts) {
+        if (count == 1) {
+            lone.insert(number);
+        }
+    }
+    return lone;
+}
+
+bool PlayerHands::scrollToward(qm::ListView& list, const qm::Node& row) {
+    // A drag moves the list by its length; a third of the view a step keeps the finger inside it.
+    const qm::Rect view = qm::drive::worldBox(list);
+    const qm::Vec2 at = qm::drive::worldCentre(row);
+    if (view.containsPoint(at)) {
+        return false;
+    }
+    const float step = view.size.height / 3.0f;
+    const float rise = std::clamp(view.midY() - at.y, -step, step);
+    const qm::Vec2 from(view.midX(), view.midY() - rise / 2.0f);
+    session_.drag(from, from + qm::Vec2(0.0f, rise));
+    return true;
 }
 
 bool PlayerHands::claimMission() {
@@ -173,8 +234,7 @@ bool PlayerHands::claimMission() {
         for (const auto& row : rows) {
             qm::Button* reward = row->getRewardBtn();
             if (reward != nullptr && reward->isEnabled() && qm::drive::isShown(reward)) {
-                list->jumpToTop();
-                return touch(reward);
+                return scrollToward(*list, *reward) || touch(reward);
             }
         }
         return false;
@@ -211,7 +271,7 @@ bool PlayerHands::mergePair() {
     }
     std::map<int, tagMERGETILEINFO*> first;
     for (tagMERGETILEINFO* cell : merge->fnOpenCells()) {
-        if (!isPet(cell)) {
+        if (!isPet(cell) || !merges(cell->fnPetNumber())) {
             continue;
         }
         if (const auto match = first.find(cell->fnPetNumber()); match != first.end()) {
@@ -223,17 +283,37 @@ bool PlayerHands::mergePair() {
     return false;
 }
 
-bool PlayerHands::boardHasRoom() const {
-    const GamePlayMerge* merge = board();
-    if (merge == nullptr) {
+bool PlayerHands::sellToMakeRoom() {
+    GamePlayMerge* merge = board();
+    const GameUIMerge* ui = hud();
+    const int free = freeCells();
+    if (merge == nullptr || ui == nullptr || free >= 2 || (free == 1 && !makingRoom_) ||
+        !qm::drive::isShown(ui->getBin())) {
         return false;
     }
-    for (const tagMERGETILEINFO* cell : merge->fnOpenCells()) {
+    tagMERGETILEINFO* lowest = nullptr;
+    for (tagMERGETILEINFO* cell : merge->fnOpenCells()) {
         if (cell->pet == nullptr) {
-            return true;
+            continue;
+        }
+        if (!isPet(cell)) {
+            // A gift box or a pet on its way is something to wait for, not a reason to sell.
+            return false;
+        }
+        if (lowest == nullptr || cell->fnPetNumber() < lowest->fnPetNumber()) {
+            lowest = cell;
         }
     }
-    return false;
+    if (lowest == nullptr) {
+        return false;
+    }
+    session_.drag(merge->fnCellWorldPosition(lowest), qm::drive::worldCentre(*ui->getBin()));
+    makingRoom_ = true;
+    return true;
+}
+
+bool PlayerHands::boardHasRoom() const {
+    return freeCells() > 0;
 }
 
 bool PlayerHands::tapBalloon() {

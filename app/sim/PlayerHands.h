@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "drive/GameSession.h"
@@ -29,10 +30,14 @@ struct PlayerTaste {
     bool claimsMissions = false;
 };
 
+namespace qm {
+class ListView;
+}  // namespace qm
+
 // A player's hands and eyes: finds on the screen what a player would look at (the title's start
 // button, the popup on top, the pets on the board, the HUD's buttons and balloon) and acts on it only
-// through touches and the back key of the session. Each call does at most one thing and tells whether
-// it did.
+// through touches and the back key of the session. A row of a list out of view is scrolled to with a
+// drag of the list, one drag a call. Each call does at most one thing and tells whether it did.
 class PlayerHands {
 public:
     explicit PlayerHands(qm::drive::GameSession& session) : session_(session) {}
@@ -47,6 +52,10 @@ public:
     bool answerPopup(const PlayerTaste& taste);
     bool openGiftBox();
     bool mergePair();
+    // Makes room on a board on which no two pets merge (the caller merges first): drags the lowest
+    // pet onto the bin while the board is full, and once more, so that two cells are free; the
+    // purchases that follow pair up with a pet on the board, so the next merge frees it again.
+    bool sellToMakeRoom();
     bool tapBalloon();
     bool openShop();
     // Opens the missions when the HUD's mission dot says a reward is waiting.
@@ -64,11 +73,18 @@ private:
     GamePopupBase* popup() const;
     bool touch(const qm::Node* node);
     bool buyPet(PetChoice choice);
+    int freeCells() const;
+    // The numbers of the pets that stand alone on the board and could merge with one more.
+    std::set<int> lonePets() const;
+    // Scrolls the list a step, as a finger does, towards a row out of view; false when it is in view.
+    bool scrollToward(qm::ListView& list, const qm::Node& row);
     bool claimMission();
     bool answerPlainPopup();
 
     qm::drive::GameSession& session_;
     int purchases_ = 0;
+    // A sale made room on a frozen board: purchases pair up with the pets on it until it is full.
+    bool makingRoom_ = false;
     // The achievements tab was opened in this visit to the missions.
     bool achievementsSeen_ = false;
 };

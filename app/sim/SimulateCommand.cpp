@@ -1,40 +1,48 @@
 #include "app/sim/SimulateCommand.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/AssetPack.h"
+#include "app/script/StrictNumber.h"
+#include "app/sim/ChildProcesses.h"
+#include "app/sim/CsvFile.h"
+#include "app/sim/MultiRun.h"
 #include "app/sim/Simulation.h"
+#include "app/sim/SummaryJson.h"
+#include "app/sim/Sweep.h"
+#include "app/sim/TableCheck.h"
+#include "app/sim/TablesOverlay.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/NumberParse.h"
 #include "engine/storage/SettingsStore.h"
-
-extern char** environ;
 
 namespace {
 
 // At most 90 days of game time in one run.
 constexpr double kLongestHours = 90.0 * 24.0;
+constexpr std::int64_t kLastStart = 4102444800LL;
 
 struct SimulateOptions {
     std::string assets = "assets";
     double hours = 24.0;
+    bool hoursGiven = false;
     std::uint32_t seed = 1;
     std::string timeZone = "UTC";
     std::string policy = "engaged";
     bool policyGiven = false;
-    bool hoursGiven = false;
-    int everyMinutes = 30;
+    VisitSchedule schedule;
+    bool scheduleGiven = false;
     std::string profile;
     bool fresh = false;
     std::string out = "simulation";
@@ -42,137 +50,327 @@ struct SimulateOptions {
     std::string plotScript = QM_PLOT_SCRIPT;
     bool plot = true;
     bool soak = false;
-    // 2024-03-05 09:30:00 UTC, a Tuesday morning.
+    bool help = false;
+    // 2024-03-05 09:30:00 UTC, a Tuesday morning; an ISO date and time is read in the zone of --tz.
     std::int64_t start = 1709631000;
+    std::string startText;
+    MultiRunOptions many;
 };
-
-void printSimulateUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: quillmarsh simulate [options]\n"
-        "Plays the real game headless and unpaced for a game time, by a player policy or a script, and\n"
-        "writes a timeline (PREFIX.csv), a plot of it (PREFIX.png) and a summary of milestones.\n"
-        "\n"
-        "  --hours H       game hours to play (default 24; at most 2160)\n"
-        "  --days D        game days to play (instead of --hours)\n"
-        "  --policy P      idle, casual or engaged (default engaged)\n"
-        "  --every N       casual: comes back every N minutes of game time (default 30)\n"
-        "  --seed N        seed of the random generator (default 1)\n"
-        "  --tz ZONE       time zone of the game's clock, e.g. UTC or Asia/Seoul (default UTC)\n"
-        "  --start EPOCH   the game clock's start, in seconds since 1970 (default 1709631000)\n"
-        "  --profile DIR   play this profile folder (default: a fresh one, deleted at the end)\n"
-        "  --fresh         with --profile: start it anew (its store is deleted)\n"
-        "  --script FILE   play a scripted game instead of a policy (see the README)\n"
-        "  --soak          restart the game every game day and check the soak's invariants\n"
-        "  --out PREFIX    where the timeline and the plot go (default: simulation)\n"
-        "  --no-plot       write no PNG\n"
-        "  --plot-script F the plotting script (default: the repository's scripts/simulate-plot.py)\n"
-        "  --assets DIR    asset root (default: ./assets)\n",
-        out);
-}
 
 bool bad(const std::string& message) {
     std::fprintf(stderr, "quillmarsh simulate: %s\n", message.c_str());
     return false;
 }
 
-bool isZone(const std::string& zone) {
-    return !zone.empty() && zone.size() < 64 &&
-           zone.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/_+-:") ==
-               std::string::npos &&
-           zone.find("..") == std::string::npos && zone.front() != '/';
-}
-
 bool parseHours(const std::string& option, const std::string& text, double unit, double& hours) {
-    const double value = qm::parseFloatLenient(text);
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos || !(value > 0.0) ||
-        value * unit > kLongestHours) {
+    const auto value = parseDecimalNumber(text, 0.0, kLongestHours / unit);
+    if (!value || !(*value > 0.0)) {
         return bad(option + " takes a positive number up to 90 days of game time, not \"" + text + "\"");
     }
-    hours = value * unit;
+    hours = *value * unit;
     return true;
 }
 
-bool parse(int argc, char** argv, SimulateOptions& options, bool& help) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string text;
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                return bad(arg + " needs a value");
-            }
-            out = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--hours" || arg == "--days") {
-            if (options.hoursGiven) {
-                return bad("give --hours or --days once");
-            }
-            options.hoursGiven = true;
-            if (!value(text) || !parseHours(arg, text, arg == "--days" ? 24.0 : 1.0, options.hours)) {
-                return false;
-            }
-        } else if (arg == "--policy") {
-            if (!value(options.policy)) {
-                return false;
-            }
-            options.policyGiven = true;
-            if (!Policy::named(options.policy, 1)) {
-                return bad("--policy takes idle, casual or engaged, not \"" + options.policy + "\"");
-            }
-        } else if (arg == "--every") {
-            const auto minutes = value(text) ? qm::parseInt64Strict(text) : std::nullopt;
-            if (!minutes || *minutes < 1 || *minutes > 1440) {
-                return bad("--every takes whole minutes from 1 to 1440");
-            }
-            options.everyMinutes = static_cast<int>(*minutes);
-        } else if (arg == "--seed") {
-            const auto seed = value(text) ? qm::parseInt64Strict(text) : std::nullopt;
-            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL) {
-                return bad("--seed takes a number from 0 to 4294967295");
-            }
-            options.seed = static_cast<std::uint32_t>(*seed);
-        } else if (arg == "--start") {
-            const auto start = value(text) ? qm::parseInt64Strict(text) : std::nullopt;
-            if (!start || *start < 0 || *start > 4102444800LL) {
-                return bad("--start takes seconds since 1970, up to the year 2100");
-            }
-            options.start = *start;
-        } else if (arg == "--tz") {
-            if (!value(options.timeZone)) {
-                return false;
-            }
-            if (!isZone(options.timeZone)) {
-                return bad("--tz takes a zone name such as UTC or Asia/Seoul");
-            }
-        } else if (arg == "--profile" || arg == "--out" || arg == "--script" || arg == "--assets" ||
-                   arg == "--plot-script") {
-            std::string& target = arg == "--profile"  ? options.profile
-                                  : arg == "--out"    ? options.out
-                                  : arg == "--script" ? options.script
-                                  : arg == "--assets" ? options.assets
-                                                      : options.plotScript;
-            if (!value(target)) {
-                return false;
-            }
-        } else if (arg == "--fresh") {
-            options.fresh = true;
-        } else if (arg == "--soak") {
-            options.soak = true;
-        } else if (arg == "--no-plot") {
-            options.plot = false;
-        } else {
-            return bad("unknown option " + arg);
-        }
+// "H:MM" or "HH:MM" of a day, as minutes after midnight.
+std::optional<int> parseTimeOfDay(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || text.size() - colon != 3) {
+        return std::nullopt;
     }
-    if (!options.script.empty() && (options.policyGiven || options.soak)) {
-        return bad("--script plays instead of a policy: give no --policy or --soak with it");
+    const auto hour = parseWholeNumber(text.substr(0, colon), 0, 23);
+    const auto minute = parseWholeNumber(text.substr(colon + 1), 0, 59);
+    if (!hour || !minute) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*hour * 60 + *minute);
+}
+
+bool parseVisits(const std::string& text, VisitSchedule& schedule) {
+    schedule.dailyMinutes.clear();
+    std::string_view rest(text);
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const auto minute = parseTimeOfDay(rest.substr(0, comma));
+        if (!minute || (!schedule.dailyMinutes.empty() && *minute <= schedule.dailyMinutes.back())) {
+            return bad("--visits takes times of day in order, such as 8:00,12:30,21:00, not \"" + text +
+                       "\"");
+        }
+        schedule.dailyMinutes.push_back(*minute);
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+// A zone the clock can apply: a fixed offset ("UTC", "KST-9", "XYZ+5:30") or a zone of the system's
+// time zone database (a TZif file under TZDIR or /usr/share/zoneinfo).
+bool isKnownZone(const std::string& zone) {
+    if (zone == "UTC" || zone == "GMT") {
+        return true;
+    }
+    const std::size_t letters =
+        zone.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (letters >= 3 && letters != std::string::npos &&
+        zone.find_first_not_of("+-0123456789:", letters) == std::string::npos &&
+        zone.find_first_of("0123456789", letters) != std::string::npos) {
+        return true;
+    }
+    if (zone.empty() || zone.size() > 64 || zone.front() == '/' || zone.find("..") != std::string::npos ||
+        zone.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/_+-") !=
+            std::string::npos) {
+        return false;
+    }
+    const char* folder = std::getenv("TZDIR");
+    std::ifstream file(
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo") + "/" + zone,
+        std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "TZif";
+}
+
+// Seconds since 1970, or an ISO date and time "2024-03-05T09:30" (seconds optional) on the clock of
+// the zone, or in UTC with a final "Z".
+std::optional<std::int64_t> parseStart(const std::string& text, const std::string& zone) {
+    if (text.find('-') == std::string::npos) {
+        return parseWholeNumber(text, 0, kLastStart);
+    }
+    const bool utc = !text.empty() && text.back() == 'Z';
+    const std::string_view iso = std::string_view(text).substr(0, text.size() - (utc ? 1 : 0));
+    if ((iso.size() != 16 && iso.size() != 19) || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T' ||
+        iso[13] != ':' || (iso.size() == 19 && iso[16] != ':')) {
+        return std::nullopt;
+    }
+    const auto year = parseWholeNumber(iso.substr(0, 4), 1970, 2099);
+    const auto month = parseWholeNumber(iso.substr(5, 2), 1, 12);
+    const auto day = parseWholeNumber(iso.substr(8, 2), 1, 31);
+    const auto hour = parseWholeNumber(iso.substr(11, 2), 0, 23);
+    const auto minute = parseWholeNumber(iso.substr(14, 2), 0, 59);
+    const auto second =
+        iso.size() == 19 ? parseWholeNumber(iso.substr(17, 2), 0, 59) : std::optional<std::int64_t>(0);
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    qm::Clock& clock = qm::Clock::shared();
+    clock.setTimeZone(utc ? "UTC" : zone);
+    std::tm local{};
+    local.tm_year = static_cast<int>(*year - 1900);
+    local.tm_mon = static_cast<int>(*month - 1);
+    local.tm_mday = static_cast<int>(*day);
+    local.tm_hour = static_cast<int>(*hour);
+    local.tm_min = static_cast<int>(*minute);
+    local.tm_sec = static_cast<int>(*second);
+    local.tm_isdst = -1;
+    const std::int64_t epoch = clock.fromLocalTime(local);
+    // A day past the month's end (2024-02-30) comes back as another date.
+    const std::tm back = clock.localTime(epoch);
+    if (back.tm_mday != local.tm_mday || back.tm_mon != local.tm_mon || epoch < 0 || epoch > kLastStart) {
+        return std::nullopt;
+    }
+    return epoch;
+}
+
+bool applyMany(SimulateOptions& options, const std::string& option, const std::string& value) {
+    const std::string wrong = options.many.parse(option, value);
+    return wrong.empty() || bad(wrong);
+}
+
+// One option of the command line: its name, the word it takes (none for a flag), its help, the group
+// of options of which only one may be given once, and what it does with its word.
+struct OptionRule {
+    const char* name;
+    const char* word;
+    const char* help;
+    const char* group;
+    bool (*apply)(SimulateOptions& options, const std::string& value);
+};
+
+const std::vector<OptionRule>& optionRules() {
+    static const std::vector<OptionRule> rules = {
+        {"--hours", "H", "game hours to play (default 24; at most 2160)", "--hours or --days",
+         [](SimulateOptions& o, const std::string& v) {
+             o.hoursGiven = true;
+             return parseHours("--hours", v, 1.0, o.hours);
+         }},
+        {"--days", "D", "game days to play (instead of --hours; at most 90)", "--hours or --days",
+         [](SimulateOptions& o, const std::string& v) {
+             o.hoursGiven = true;
+             return parseHours("--days", v, 24.0, o.hours);
+         }},
+        {"--policy", "P", "idle, casual or engaged (default engaged)", "--policy",
+         [](SimulateOptions& o, const std::string& v) {
+             o.policy = v;
+             o.policyGiven = true;
+             return Policy::named(v).has_value() ||
+                    bad("--policy takes idle, casual or engaged, not \"" + v + "\"");
+         }},
+        {"--every", "N", "casual: comes back every N minutes of game time (default 30)",
+         "--every or --visits",
+         [](SimulateOptions& o, const std::string& v) {
+             const auto minutes = parseWholeNumber(v, 1, 1440);
+             o.scheduleGiven = true;
+             o.schedule.everyMinutes = minutes ? static_cast<int>(*minutes) : 0;
+             return minutes.has_value() || bad("--every takes whole minutes from 1 to 1440");
+         }},
+        {"--visits", "T,T", "casual: comes back at these local times of day, e.g. 8:00,12:30,21:00",
+         "--every or --visits",
+         [](SimulateOptions& o, const std::string& v) {
+             o.scheduleGiven = true;
+             return parseVisits(v, o.schedule);
+         }},
+        {"--seed", "N", "seed of the random generator (default 1)", "--seed",
+         [](SimulateOptions& o, const std::string& v) {
+             const auto seed = parseWholeNumber(v, 0, 0xFFFFFFFFLL);
+             o.seed = seed ? static_cast<std::uint32_t>(*seed) : 0;
+             return seed.has_value() || bad("--seed takes a number from 0 to 4294967295");
+         }},
+        {"--tz", "ZONE", "time zone of the game's clock, e.g. UTC or Asia/Seoul (default UTC)", "--tz",
+         [](SimulateOptions& o, const std::string& v) {
+             o.timeZone = v;
+             return isKnownZone(v) ||
+                    bad("--tz takes a zone the system knows, such as UTC or Asia/Seoul, not \"" + v + "\"");
+         }},
+        {"--start", "WHEN",
+         "the game clock's start: seconds since 1970 or a local date and time such as 2024-03-05T09:30\n"
+         "                  (in the zone of --tz; a final Z for UTC); default 1709631000",
+         "--start",
+         [](SimulateOptions& o, const std::string& v) {
+             o.startText = v;
+             return true;
+         }},
+        {"--profile", "DIR", "play this profile folder (default: a fresh one, deleted at the end)",
+         "--profile",
+         [](SimulateOptions& o, const std::string& v) {
+             o.profile = v;
+             return true;
+         }},
+        {"--fresh", nullptr, "with --profile: start it anew (its store is deleted)", "--fresh",
+         [](SimulateOptions& o, const std::string&) { return o.fresh = true; }},
+        {"--script", "FILE", "play a scripted game instead of a policy (see the README)", "--script",
+         [](SimulateOptions& o, const std::string& v) {
+             o.script = v;
+             return true;
+         }},
+        {"--soak", nullptr, "restart the game every game day and check the soak's invariants", "--soak",
+         [](SimulateOptions& o, const std::string&) { return o.soak = true; }},
+        {"--out", "PREFIX",
+         "where the timeline, the milestones, the visits and the plot go (default: simulation;\n"
+         "                  PREFIX.csv, PREFIX-milestones.csv, PREFIX-visits.csv, PREFIX.png)",
+         "--out",
+         [](SimulateOptions& o, const std::string& v) {
+             o.out = v;
+             return true;
+         }},
+        {"--no-plot", nullptr, "write no PNG", "--no-plot",
+         [](SimulateOptions& o, const std::string&) {
+             o.plot = false;
+             return true;
+         }},
+        {"--plot-script", "F", "the plotting script (default: the repository's scripts/simulate-plot.py)",
+         "--plot-script",
+         [](SimulateOptions& o, const std::string& v) {
+             o.plotScript = v;
+             return true;
+         }},
+        {"--assets", "DIR", "asset root (default: ./assets)", "--assets",
+         [](SimulateOptions& o, const std::string& v) {
+             o.assets = v;
+             return true;
+         }},
+        {"--runs", "N", "play N seeds from --seed on and report the milestones' percentiles", "--runs",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--runs", v); }},
+        {"--jobs", "J", "with --runs or --compare: runs at a time (default: every core)", "--jobs",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--jobs", v); }},
+        {"--tables", "DIR", "play the tables in DIR instead of the pack's (its art and texts stay)",
+         "--tables", [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--tables", v); }},
+        {"--compare", "DIR", "play the pack's tables and those in DIR over the same seeds", "--compare",
+         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--compare", v); }},
+        {"--help", nullptr, "show this help", "--help",
+         [](SimulateOptions& o, const std::string&) { return o.help = true; }},
+    };
+    return rules;
+}
+
+void printSimulateUsage(std::FILE* out) {
+    std::fputs(
+        "Usage: quillmarsh simulate [options]\n"
+        "Plays the real game headless and unpaced for a game time, by a player policy or a script, and\n"
+        "writes a timeline (PREFIX.csv), a plot of it (PREFIX.png) and a summary of milestones.\n\n",
+        out);
+    for (const OptionRule& rule : optionRules()) {
+        const std::string usage =
+            std::string(rule.name) + (rule.word != nullptr ? std::string(" ") + rule.word : "");
+        std::fprintf(out, "  %-15s %s\n", usage.c_str(), rule.help);
+    }
+    std::fputs(
+        "\nEach run also writes its summary to PREFIX.json. Sweeps of a table's parameter:\n"
+        "quillmarsh simulate sweep GRID --out DIR [--jobs J] [--slurm [--wait]] [--assets DIR]\n"
+        "quillmarsh simulate report DIR\n",
+        out);
+}
+
+// What the options say together, once each is read.
+bool checkTogether(SimulateOptions& options) {
+    if (!options.script.empty() && (options.policyGiven || options.soak || options.scheduleGiven)) {
+        return bad(
+            "--script plays instead of a policy: give no --policy, --every, --visits or --soak with it");
+    }
+    if (options.scheduleGiven && options.policy != "casual") {
+        return bad("--every and --visits are the casual player's: give them with --policy casual");
     }
     if (options.fresh && options.profile.empty()) {
         return bad("--fresh needs --profile (without it every run starts fresh)");
     }
+    if (!options.startText.empty()) {
+        const auto start = parseStart(options.startText, options.timeZone);
+        if (!start) {
+            return bad(
+                "--start takes seconds since 1970 or a date and time such as 2024-03-05T09:30 up to "
+                "the year 2100, not \"" +
+                options.startText + "\"");
+        }
+        options.start = *start;
+    }
+    if (const std::string wrong = options.many.conflicts(!options.profile.empty(), options.seed);
+        !wrong.empty()) {
+        return bad(wrong);
+    }
+    for (const std::string& tables : {options.many.tables, options.many.compare}) {
+        if (const std::string wrong = tables.empty() ? "" : checkTables(tables); !wrong.empty()) {
+            return bad("tables " + tables + ": " + wrong);
+        }
+    }
     return true;
+}
+
+bool parse(int argc, char** argv, SimulateOptions& options) {
+    std::set<std::string> groups;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& candidate : optionRules()) {
+            if (arg == candidate.name || (arg == "-h" && std::string_view(candidate.name) == "--help")) {
+                rule = &candidate;
+            }
+        }
+        if (rule == nullptr) {
+            return bad("unknown option " + arg);
+        }
+        if (!groups.insert(rule->group).second) {
+            return bad(std::string("give ") + rule->group + " once");
+        }
+        std::string value;
+        if (rule->word != nullptr) {
+            if (i + 1 >= argc) {
+                return bad(arg + " needs a value");
+            }
+            value = argv[++i];
+        }
+        if (!rule->apply(options, value)) {
+            return false;
+        }
+    }
+    return options.help || checkTogether(options);
 }
 
 // Makes the profile folder (or a fresh temporary one) and checks that it can be written; the store
@@ -220,37 +418,78 @@ bool openStore(const std::string& store, bool fresh) {
     }
 }
 
+// The plot's title: every option that shaped the run, or the `runs` runs from its seed on.
+std::string plotTitle(const SimulationSummary::Run& run, int runs = 1) {
+    std::string title = run.policy;
+    if (!run.schedule.empty()) {
+        title += " (" + run.schedule + ")";
+    }
+    if (!run.script.empty()) {
+        title += " " + std::filesystem::path(run.script).filename().string();
+    }
+    const std::time_t start = run.start;
+    std::tm utc{};
+    gmtime_r(&start, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+    const bool days = run.seconds >= 2 * 86400.0;
+    const std::string seeds =
+        runs > 1 ? qm::format("seeds %u to %u", run.seed, run.seed + static_cast<std::uint32_t>(runs - 1))
+                 : qm::format("seed %u", run.seed);
+    title += qm::format(", %g game %s, %s, zone %s, start %s", run.seconds / (days ? 86400.0 : 3600.0),
+                        days ? "days" : "hours", seeds.c_str(), run.timeZone.c_str(), when);
+    if (!run.tables.empty()) {
+        title += ", tables " + run.tables;
+    }
+    if (run.soak) {
+        title += ", soak";
+    }
+    return title;
+}
+
+// The milestones as a CSV: the game time of each, its kind and its number.
+bool writeMilestones(const std::string& path, const SimulationSummary& summary) {
+    static constexpr const char* kKinds[] = {"level", "pet", "tiles"};
+    CsvFile csv;
+    if (csv.open(path, "game_seconds,kind,value")) {
+        for (const Milestone& milestone : summary.milestones) {
+            csv.row(qm::format("%.4f,%s,%d", milestone.time, kKinds[static_cast<int>(milestone.kind)],
+                               milestone.value));
+        }
+        if (csv.close()) {
+            return true;
+        }
+    }
+    return bad("--out: cannot write " + path);
+}
+
 // Runs the plotting script on the CSV (no shell: the paths are passed as they are).
-bool plot(const SimulateOptions& options, const std::string& csv, const std::string& png) {
-    const std::string title = (options.script.empty() ? options.policy : "script") +
-                              qm::format(", %g game hours, seed %u", options.hours, options.seed);
-    std::vector<std::string> words = {"/usr/bin/python3", options.plotScript, csv, png, title};
-    std::vector<char*> args;
-    for (std::string& word : words) {
-        args.push_back(word.data());
-    }
-    args.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, "/usr/bin/python3", nullptr, nullptr, args.data(), environ) != 0) {
-        return bad("cannot run python3 for the plot");
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+bool plot(const SimulateOptions& options, const SimulationSummary& summary, const std::string& csv,
+          const std::string& milestones, const std::string& png) {
+    const ChildCommand command{
+        {"/usr/bin/python3", options.plotScript, csv, png, plotTitle(summary.run), milestones}, "", {}};
+    if (runAll({command}, 1).front() != 0) {
         return bad("the plot was not drawn (python3 " + options.plotScript + " " + csv + " " + png + ")");
     }
     std::printf("plot: %s\n", png.c_str());
     return true;
 }
 
+bool isSweepVerb(const std::string& word) {
+    return word == "sweep" || word == "report" || word == "sweep-job";
+}
+
 }  // namespace
 
 int simulateCommand(int argc, char** argv) {
+    if (argc > 1 && isSweepVerb(argv[1])) {
+        return sweepCommand(argc - 1, argv + 1);
+    }
     SimulateOptions options;
-    bool help = false;
-    if (!parse(argc, argv, options, help)) {
+    if (!parse(argc, argv, options)) {
         return 2;
     }
-    if (help) {
+    if (options.help) {
         printSimulateUsage(stdout);
         return 0;
     }
@@ -258,46 +497,96 @@ int simulateCommand(int argc, char** argv) {
     if (!options.script.empty()) {
         std::string error;
         settings.script = Script::load(options.script, error);
+        if (settings.script) {
+            error = settings.script->unplayableIn(ScriptMode::Headless);
+            if (!error.empty()) {
+                error = options.script + ": " + error;
+                settings.script.reset();
+            }
+        }
         if (!settings.script) {
-            std::fprintf(stderr, "quillmarsh simulate: %s\n", error.c_str());
+            bad(error);
             return 2;
         }
         if (!options.hoursGiven) {
-            options.hours = (std::floor(settings.script->endTime()) + 1.0) / 3600.0;
+            options.hours = std::min(kLongestHours, (std::floor(settings.script->endTime()) + 1.0) / 3600.0);
         }
+        settings.scriptPath = options.script;
     } else {
-        settings.policy = Policy::named(options.policy, options.everyMinutes);
+        settings.policy = Policy::named(options.policy, options.schedule);
     }
     if (const auto missing = missingPackFolders(options.assets); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missingPackMessage(options.assets, missing).c_str());
         return 1;
     }
+    if (options.many.many()) {
+        MultiRunPlan plan;
+        plan.arguments = argumentsForEachRun(argc, argv);
+        plan.options = options.many;
+        plan.firstSeed = options.seed;
+        plan.gameSeconds = std::round(options.hours * 3600.0);
+        plan.out = options.out;
+        plan.plot = options.plot;
+        plan.bandScript = QM_BANDS_SCRIPT;
+        SimulationSummary::Run run;
+        run.policy = options.script.empty() ? options.policy : "script";
+        run.seconds = plan.gameSeconds;
+        run.seed = options.seed;
+        run.timeZone = options.timeZone;
+        run.start = options.start;
+        run.schedule =
+            settings.policy && settings.policy->isCasual() ? settings.policy->schedule().text() : "";
+        run.script = options.script;
+        run.tables = options.many.tables;
+        plan.title = plotTitle(run, std::max(options.many.runs, 1));
+        return runMany(plan);
+    }
     const std::string csv = options.out + ".csv";
     const std::string png = options.out + ".png";
+    const std::string json = options.out + ".json";
+    TablesOverlay overlay;
+    if (std::string error;
+        !options.many.tables.empty() && !overlay.build(options.assets, options.many.tables, error)) {
+        std::fprintf(stderr, "quillmarsh simulate: %s\n", error.c_str());
+        return 1;
+    }
     std::string temporary;
-    if (!checkWritable(csv) || !prepareProfile(options, temporary)) {
+    if (!checkWritable(csv) || !checkWritable(json) || !prepareProfile(options, temporary)) {
         return 1;
     }
     settings.storePath = (std::filesystem::path(options.profile) / "settings.sqlite").string();
-    settings.assets = std::filesystem::absolute(options.assets).string();
+    settings.assets =
+        overlay.root().empty() ? std::filesystem::absolute(options.assets).string() : overlay.root();
     settings.seconds = std::round(options.hours * 3600.0);
     settings.seed = options.seed;
     settings.timeZone = options.timeZone;
     settings.startTime = options.start;
     settings.soak = options.soak;
     settings.csvPath = csv;
+    settings.visitsPath = options.out + "-visits.csv";
+    settings.tablesPath = options.many.tables;
     if (std::getenv("QM_SIM_LOG") == nullptr) {
         qm::Log::setSink([](std::string_view) {});
     }
     if (!openStore(settings.storePath, options.fresh)) {
         return 1;
     }
-    int status = Simulation(std::move(settings)).run();
+    Simulation simulation(std::move(settings));
+    int status = simulation.run();
     if (!temporary.empty()) {
         std::error_code error;
         std::filesystem::remove_all(temporary, error);
     }
-    if (status == 0 && options.plot && !plot(options, csv, png)) {
+    const std::string milestones = options.out + "-milestones.csv";
+    if (status == 0) {
+        printSummary(stdout, simulation.summary());
+        status = writeMilestones(milestones, simulation.summary()) ? 0 : 1;
+    }
+    if (status == 0 && !writeJsonFile(json, summaryToJson(simulation.summary()))) {
+        bad("--out: cannot write " + json);
+        status = 1;
+    }
+    if (status == 0 && options.plot && !plot(options, simulation.summary(), csv, milestones, png)) {
         status = 1;
     }
     return status;

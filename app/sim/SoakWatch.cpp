@@ -143,10 +143,15 @@ bool SoakWatch::afterRestart(std::string& error) const {
         error = "no board after the restart";
         return false;
     }
-    // Time away may add coins, never take them.
+    // Time away may add coins, never take them, and may bring basic pets to cells that were empty.
+    bool samePets = again.pets.size() == beforeClose_.pets.size();
+    for (const auto& [cell, pet] : beforeClose_.pets) {
+        const auto now = again.pets.find(cell);
+        samePets = samePets && now != again.pets.end() && (now->second == pet || pet == 0);
+    }
     if (GameMath::fnTextNumberNegativeCheck(again.reading.coins, beforeClose_.reading.coins) == 2 ||
         again.reading.exp != beforeClose_.reading.exp ||
-        again.reading.openTiles != beforeClose_.reading.openTiles || again.pets != beforeClose_.pets) {
+        again.reading.openTiles != beforeClose_.reading.openTiles || !samePets) {
         error = qm::format(
             "after the restart: %s coins, %s EXP, %d tiles, %zu cells; before: %s, %s, %d, %zu",
             again.reading.coins.c_str(), again.reading.exp.c_str(), again.reading.openTiles,
@@ -157,10 +162,24 @@ bool SoakWatch::afterRestart(std::string& error) const {
     return true;
 }
 
-bool SoakWatch::endOfDay(int day, std::string& error) {
+bool SoakWatch::endOfDay(int day, const SimulationSummary& run, std::string& error) {
     const long kib = residentKiB();
-    std::printf("soak: day %d done, resident %ld KiB\n", day, kib);
+    const std::string& away = run.flows.total(CashFlow::TimeAway);
+    std::printf("soak: day %d done, resident %ld KiB, %d merges, %d purchases, %s coins from time away\n",
+                day, kib, run.end.merges - mergesBefore_, run.end.purchases - purchasesBefore_,
+                GameMath::fnTextNumberCalculator(away, awayBefore_, CALC_SUBTRACT).c_str());
     std::fflush(stdout);
+    const bool played = run.end.merges > mergesBefore_ && run.end.purchases > purchasesBefore_;
+    if (!played || (day > 1 && away == awayBefore_)) {
+        error = qm::format("day %d had no %s", day,
+                           run.end.merges == mergesBefore_         ? "merge"
+                           : run.end.purchases == purchasesBefore_ ? "purchase"
+                                                                   : "time away credited");
+        return false;
+    }
+    mergesBefore_ = run.end.merges;
+    purchasesBefore_ = run.end.purchases;
+    awayBefore_ = away;
     if (day == 1) {
         firstDayKiB_ = kib;
         return true;

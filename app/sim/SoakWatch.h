@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "app/sim/GameReading.h"
+#include "app/sim/SimulationSummary.h"
 
 // The soak's invariants over a long game: every game minute coins are a whole number that goes down
 // only in a minute with a purchase or a new tile, every pet stands on an open cell, no more pets
 // arrive than the gauge's shortest period allows, and no popup stays on top for long once the
 // player stops using it; at every restart, what the store holds and what the game shows again equal what the
-// game showed before it closed; and the resident size stays flat from day to day.
+// game showed before it closed (time away may add coins, and basic pets on cells that were empty);
+// every game day has merges and purchases and, after the first, credited time away; and the resident
+// size stays flat from day to day.
 class SoakWatch {
 public:
     // False, with what is wrong in `error`, when an invariant does not hold at game time `now`.
@@ -22,8 +25,10 @@ public:
     void beforeClose();
     bool afterClose(std::string& error) const;
     bool afterRestart(std::string& error) const;
-    // At the end of each game day: the resident size; false when it grew more than 5 % over day 1.
-    bool endOfDay(int day, std::string& error);
+    // At the end of each game day, with what the run found so far: false when the day had no merge,
+    // no purchase or (after day 1) no time away credited, or the resident size grew more than 5 %
+    // over day 1's.
+    bool endOfDay(int day, const SimulationSummary& run, std::string& error);
 
 private:
     struct Shown {
@@ -39,6 +44,9 @@ private:
     double topSince_ = 0.0;
     Shown beforeClose_;
     long firstDayKiB_ = 0;
+    int mergesBefore_ = 0;
+    int purchasesBefore_ = 0;
+    std::string awayBefore_ = "0";
 };
 
 // The process's resident size in KiB, 0 when it cannot be read.

@@ -1,79 +1,57 @@
 #include "app/sim/Timeline.h"
 
-#include <cinttypes>
-#include <cstdint>
+#include <cmath>
+#include <string_view>
 
 #include "engine/base/Log.h"
 
+namespace {
+
+// Doubles hold 15 significant digits exactly; the rest of a long amount only moves its exponent.
+constexpr std::size_t kLeadingDigits = 15;
+
+std::string quoted(const std::string& amount) {
+    return "\"" + amount + "\"";
+}
+
+}  // namespace
+
+double amountLog10(const std::string& amount) {
+    const std::size_t first = amount.find_first_not_of('0');
+    if (first == std::string::npos || amount.find_first_not_of("0123456789") != std::string::npos) {
+        return 0.0;
+    }
+    const std::string_view digits = std::string_view(amount).substr(first);
+    const std::size_t lead = std::min(digits.size(), kLeadingDigits);
+    const double leading = std::stod(std::string(digits.substr(0, lead)));
+    return std::log10(leading) + static_cast<double>(digits.size() - lead);
+}
+
 bool Timeline::openCsv(const std::string& path) {
-    csv_.reset(std::fopen(path.c_str(), "w"));
-    if (!csv_) {
-        return false;
+    std::string header =
+        "game_seconds,playing,coins,coins_log10,coins_per_second,coins_per_second_log10,level,exp,"
+        "highest_pet,open_tiles,purchases,merges";
+    for (const CashFlow flow : CoinFlows::kAll) {
+        header += std::string(",") + CoinFlows::name(flow);
     }
-    std::fputs("game_seconds,coins,coins_per_second,level,exp,highest_pet,open_tiles,purchases,merges\n",
-               csv_.get());
-    return true;
+    return csv_.open(path, header);
 }
 
-void Timeline::add(double time, const GameReading& reading) {
-    const GameReading* last = last_ ? &last_->reading : nullptr;
-    if (last == nullptr || reading.level > last->level) {
-        milestones_.push_back({time, qm::format("level %d", reading.level)});
+void Timeline::add(double time, const GameReading* played, const CoinFlows& flows) {
+    if (!csv_.isOpen()) {
+        return;
     }
-    if (last == nullptr || reading.highestPet > last->highestPet) {
-        milestones_.push_back({time, qm::format("pet %d", reading.highestPet)});
+    std::string row = qm::format("%.0f,%d", time, played != nullptr ? 1 : 0);
+    if (played != nullptr) {
+        const GameReading& r = *played;
+        row += qm::format(",%s,%.4f,%s,%.4f,%d,%s,%d,%d,%d,%d", quoted(r.coins).c_str(), amountLog10(r.coins),
+                          quoted(r.coinsPerSecond).c_str(), amountLog10(r.coinsPerSecond), r.level,
+                          quoted(r.exp).c_str(), r.highestPet, r.openTiles, r.purchases, r.merges);
+    } else {
+        row += ",,,,,,,,,,";
     }
-    // The game's merge count starts again when its achievement is claimed.
-    const int counted = reading.merges;
-    mergesTotal_ += counted >= mergesCounted_ ? counted - mergesCounted_ : counted;
-    mergesCounted_ = counted;
-    last_ = Row{time, reading};
-    last_->reading.merges = mergesTotal_;
-    if (csv_) {
-        const GameReading& r = last_->reading;
-        std::fprintf(csv_.get(), "%.0f,%s,%s,%d,%s,%d,%d,%d,%d\n", time, r.coins.c_str(),
-                     r.coinsPerSecond.c_str(), r.level, r.exp.c_str(), r.highestPet, r.openTiles, r.purchases,
-                     r.merges);
+    for (const CashFlow flow : CoinFlows::kAll) {
+        row += "," + quoted(flows.total(flow));
     }
-}
-
-bool Timeline::closeCsv() {
-    if (!csv_) {
-        return true;
-    }
-    const bool written = std::ferror(csv_.get()) == 0;
-    return std::fclose(csv_.release()) == 0 && written;
-}
-
-void Timeline::printSummary(std::FILE* out, const std::string& policy, int lastPet) const {
-    std::fprintf(out, "policy %s, %s of game time\n", policy.c_str(),
-                 gameTimeText(last_ ? last_->time : 0.0).c_str());
-    for (const Milestone& milestone : milestones_) {
-        std::fprintf(out, "  %-12s %s\n", gameTimeText(milestone.time).c_str(), milestone.what.c_str());
-    }
-    const std::string last = qm::format("pet %d", lastPet);
-    std::string reached = "not reached";
-    for (const Milestone& milestone : milestones_) {
-        if (milestone.what == last) {
-            reached = "reached at " + gameTimeText(milestone.time);
-        }
-    }
-    std::fprintf(out, "the last pet (%d): %s\n", lastPet, reached.c_str());
-    if (last_) {
-        const GameReading& end = last_->reading;
-        std::fprintf(
-            out,
-            "at the end: %s coins, %s coins/s, level %d, highest pet %d, %d open tiles, %d purchases, "
-            "%d merges\n",
-            end.coins.c_str(), end.coinsPerSecond.c_str(), end.level, end.highestPet, end.openTiles,
-            end.purchases, end.merges);
-    }
-}
-
-std::string gameTimeText(double seconds) {
-    const auto whole = static_cast<std::int64_t>(seconds);
-    const std::int64_t days = whole / 86400;
-    const std::string clock = qm::format("%02" PRId64 ":%02" PRId64 ":%02" PRId64, whole % 86400 / 3600,
-                                         whole % 3600 / 60, whole % 60);
-    return days > 0 ? qm::format("%" PRId64 " d ", days) + clock : clock;
+    csv_.row(row);
 }

@@ -1,46 +1,27 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "app/sim/CoinFlows.h"
+#include "app/sim/CsvFile.h"
 #include "app/sim/GameReading.h"
 
-// The report of a simulation: one row of readings every game minute, written to the CSV as it comes
-// (a run of weeks holds only the last row), and the milestones found in it (the first time at each
-// level and each new highest pet).
+// The CSV of a simulation: one row a game minute, written as it comes (a run of weeks holds no row
+// in memory). Coin amounts are exact decimal text, quoted so that a spreadsheet keeps every digit,
+// with their log10 beside them; the coins by source and sink are the run's totals so far. While the
+// game is closed a row says so and leaves the game's readings empty.
 class Timeline {
 public:
-    struct Milestone {
-        double time = 0.0;
-        std::string what;
-    };
-
     // Starts the CSV with its header; false when the file cannot be written.
     bool openCsv(const std::string& path);
-    void add(double time, const GameReading& reading);
+    // `played`: what the game showed at the minute, or null while it was closed.
+    void add(double time, const GameReading* played, const CoinFlows& flows);
     // Ends the CSV; false when a row could not be written.
-    bool closeCsv();
-    // `lastPet`: the highest pet number of the table, whose time is reported on its own line.
-    void printSummary(std::FILE* out, const std::string& policy, int lastPet) const;
-    const std::vector<Milestone>& milestones() const { return milestones_; }
+    bool closeCsv() { return csv_.close(); }
 
 private:
-    struct Row {
-        double time = 0.0;
-        GameReading reading;
-    };
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> csv_;
-    std::optional<Row> last_;
-    std::vector<Milestone> milestones_;
-    int mergesCounted_ = 0;
-    int mergesTotal_ = 0;
+    CsvFile csv_;
 };
 
-// "1 d 02:03:04" or "02:03:04" of game seconds.
-std::string gameTimeText(double seconds);
+// The decimal logarithm of a non-negative decimal amount of any length, 0 for amounts below 1.
+double amountLog10(const std::string& amount);

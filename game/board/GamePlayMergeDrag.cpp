@@ -337,7 +337,7 @@ void GamePlayMerge::fnSellPet(tagMERGETILEINFO* cell, qm::Vec2 world) {
     GameSound::getShareGameSound()->fnPlaySoundEffect("sound/bin", kBinVolume);
     GameUserData* user = GameUserData::getShareGameUserData();
     const std::string sale = pet->saleValue.empty() ? std::string("0") : pet->saleValue;
-    user->fnUpdateCash(sale, true);
+    user->fnUpdateCash(sale, true, CashFlow::Sale);
 
     pet->soldCount = saturating::add(pet->soldCount, 1);
     qm::SettingsStore& store = qm::SettingsStore::shared();

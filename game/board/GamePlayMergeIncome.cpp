@@ -147,7 +147,7 @@ bool GamePlayMerge::fnCashPayout(tagMERGETILEINFO* cell, float dt) {
 
     const std::string payout =
         GameMath::fnTextNumberCalculator(cell->pet->coinValue, kPayoutFactor, CALC_MULTIPLY);
-    user->fnUpdateCash(payout, true);
+    user->fnUpdateCash(payout, true, CashFlow::Payout);
 
     const std::string text = user->fnGetCashString(payout);
     if (!cell->coinLabel || cell->coinLabel->getString() != text) {

@@ -27,7 +27,7 @@ void GamePlayMerge::fnUpdateAsTimePasses(bool showPopup) {
     GameUserData* user = GameUserData::getShareGameUserData();
     const std::int64_t away = fnSecondsAway();
     const std::string earnings = fnTimeAwayEarnings(away);
-    user->fnUpdateCash(earnings, true);
+    user->fnUpdateCash(earnings, true, CashFlow::TimeAway);
     if (showPopup) {
         GamePopupMgr::getShareGamePopupMgr()->fnGamePopupWelcome(earnings);
     }

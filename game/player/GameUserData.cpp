@@ -288,15 +288,30 @@ void GameUserData::fnUpgradeEXP(std::string amount) {
     store().flush();
 }
 
-void GameUserData::fnUpdateCash(std::string amount, bool add) {
+namespace {
+
+std::function<void(CashFlow, const std::string&)>& cashListener() {
+    static std::function<void(CashFlow, const std::string&)> listener;
+    return listener;
+}
+
+}  // namespace
+
+void GameUserData::setCashListener(std::function<void(CashFlow, const std::string&)> listener) {
+    cashListener() = std::move(listener);
+}
+
+void GameUserData::fnUpdateCash(std::string amount, bool add, CashFlow flow) {
     GameMath* math = GameMath::getShareGameMath();
-    if (add) {
-        Cash_ = math->fnTextNumberCalculator(Cash_, std::move(amount), CALC_ADD);
-    } else if (compareAmounts(Cash_, amount) != 2) {
-        Cash_ = math->fnTextNumberCalculator(Cash_, std::move(amount), CALC_SUBTRACT);
+    const bool changes = add || compareAmounts(Cash_, amount) != 2;
+    if (changes) {
+        Cash_ = math->fnTextNumberCalculator(Cash_, amount, add ? CALC_ADD : CALC_SUBTRACT);
     }
     store().setStringForKey(kKeyCash, Cash_);
     store().flush();
+    if (changes && cashListener()) {
+        cashListener()(flow, amount);
+    }
 }
 
 std::string GameUserData::fnGetCashString(std::string amount) const {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "game/tables/GameDataTypes.h"
+
+// Where coins come from (payouts in play, time away, the welcome-back bonus, the balloon's gift,
+// sales, missions and achievements) and where they go (pets).
+enum class CashFlow { Payout, TimeAway, WelcomeBonus, Balloon, Sale, Reward, Purchase };
 
 enum eBUFF_KIND {
     BUFF_NONE = 0,
@@ -70,7 +75,10 @@ public:
     void fnUpgradeEXP(std::string amount);
 
     // Adds amount to the coins, or spends it when the coins cover it; stores the coins either way.
-    void fnUpdateCash(std::string amount, bool add);
+    // The flow says where the coins come from or go to, for the cash listener.
+    void fnUpdateCash(std::string amount, bool add, CashFlow flow);
+    // Told of every change of the coins, with its amount and flow (one listener; empty for none).
+    static void setCashListener(std::function<void(CashFlow, const std::string&)> listener);
     // The short display form of an amount: up to 999 as it is, then 1.0K ... 999.9Nod, one digit
     // after the point cut, not rounded. Amounts past the last suffix keep it with a longer integer
     // part; amounts below 1 show "0".

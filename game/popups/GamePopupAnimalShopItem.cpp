@@ -280,7 +280,7 @@ void GamePopupAnimalShopItem::CBPetAddBtn(qm::Ref* sender, qm::TouchEventType ty
         user->fnBuyPetCumulativeNumber();
         GameData::getShareGameData()->fnDailyMissionConditionCountUpdata(DAILY_MISSION_KIND_PET_ACQUIRED, 1);
         pet_->purchaseCount = countAfterPurchase(count);
-        user->fnUpdateCash(price, false);
+        user->fnUpdateCash(price, false, CashFlow::Purchase);
         user->fnPetNumberOfPurchasesSave(pet_->number, pet_->purchaseCount);
         if (buyBtn_) {
             const qm::Size size = buyBtn_->getContentSize();

@@ -112,7 +112,7 @@ void GamePopupRandomBuff::fnCompleteWatchRewardADS() {
             GameUIMgr::getShareGameUIMgr()->fnCashUpdateEffect(
                 ok->convertToWorldSpace(qm::Vec2(size.width / 2, size.height / 2)), false);
         }
-        user()->fnUpdateCash(fnCoinGiftAmount(), true);
+        user()->fnUpdateCash(fnCoinGiftAmount(), true, CashFlow::Balloon);
     } else if (look != nullptr) {
         if (kind_ == BUFF_BETTER_BOX) {
             user()->fnRandomBoxPercentageUpgrade();

@@ -78,5 +78,5 @@ void GamePopupWelcome::fnCompleteWatchRewardADS() {
     if (qm::Button* ok = getOKBtn()) {
         GameUIMgr::getShareGameUIMgr()->fnCashUpdateEffect(ok->convertToWorldSpaceAR(qm::Vec2()), false);
     }
-    GameUserData::getShareGameUserData()->fnUpdateCash(earnings_, true);
+    GameUserData::getShareGameUserData()->fnUpdateCash(earnings_, true, CashFlow::WelcomeBonus);
 }

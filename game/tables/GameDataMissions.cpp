@@ -98,7 +98,7 @@ int saturatingAdd(int a, int b) {
 
 void addCoins(const std::string& base, const std::string& multiplier) {
     const std::string amount = GameMath::fnTextNumberCalculator(base, multiplier, CALC_MULTIPLY);
-    GameUserData::getShareGameUserData()->fnUpdateCash(amount, true);
+    GameUserData::getShareGameUserData()->fnUpdateCash(amount, true, CashFlow::Reward);
 }
 
 void unlockAtMilestone(int count, const int* milestones, std::size_t n, const char* keyFormat) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,11 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
     const std::string backwards = writeScript("back.txt", "# start\n5 back\n4 back\n");
     const std::string offScreen = writeScript("off.txt", "1 touch 721,10\n");
     const std::string negative = writeScript("neg.txt", "1 drag 10,10 -5,10\n");
+    const std::string noTables = folder_ + "/no-tables";
+    fs::create_directory(noTables);
+    const std::string emptyLevels = folder_ + "/empty-levels";
+    fs::copy(std::string(QM_ASSET_DIR) + "/data", emptyLevels);
+    std::ofstream(emptyLevels + "/leveldata.csv", std::ios::trunc).flush();
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -488,13 +494,43 @@ TEST_F(SimulateTest, BadInputIsOneLineNamingTheOptionOrLineAndChangesNoProfile) 
         {{"--hours", "2161"}, "--hours takes a positive number"},
         {{"--days", "91"}, "--days takes a positive number"},
         {{"--every", "0", "--policy", "casual"}, "--every takes whole minutes from 1 to 1440"},
-        {{"--tz", "../etc"}, "--tz takes a zone name"},
+        {{"--tz", "../etc"}, "--tz takes a zone the system knows"},
+        {{"--tz", "Mars/Olympus_Mons"},
+         "--tz takes a zone the system knows, such as UTC or Asia/Seoul, not \"Mars/Olympus_Mons\""},
+        {{"--tz", "Seoul"}, "--tz takes a zone the system knows"},
+        {{"--hours", "1.5.5"}, "--hours takes a positive number up to 90 days of game time, not \"1.5.5\""},
+        {{"--hours", "2160.0001"}, "--hours takes a positive number"},
+        {{"--hours", "1e3"}, "--hours takes a positive number"},
+        {{"--hours", "."}, "--hours takes a positive number"},
+        {{"--days", "90.0001"}, "--days takes a positive number"},
+        {{"--seed", "0x10"}, "--seed takes a number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed takes a number from 0 to 4294967295"},
+        {{"--every", "1441", "--policy", "casual"}, "--every takes whole minutes from 1 to 1440"},
+        {{"--every", "30"}, "--every and --visits are the casual player's"},
+        {{"--visits", "8:00", "--policy", "engaged"}, "--every and --visits are the casual player's"},
+        {{"--visits", "12:30,8:00", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--visits", "24:00", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--visits", "8:0", "--policy", "casual"}, "--visits takes times of day in order"},
+        {{"--every", "5", "--visits", "8:00", "--policy", "casual"}, "give --every or --visits once"},
+        {{"--hours", "1", "--days", "1"}, "give --hours or --days once"},
+        {{"--seed", "1", "--seed", "2"}, "give --seed once"},
+        {{"--start", "2024-02-30T10:00"}, "--start takes seconds since 1970 or a date and time"},
+        {{"--start", "2024-03-05 10:00"}, "--start takes seconds since 1970 or a date and time"},
+        {{"--start", "4102444801"}, "--start takes seconds since 1970 or a date and time"},
         {{"--script", unknownVerb}, "line 2: unknown verb \"jump\""},
         {{"--script", backwards}, "line 3: the time goes back"},
         {{"--script", offScreen}, "line 1: touch takes X,Y inside the 720 x 1280 frame"},
         {{"--script", negative}, "line 1: drag takes X,Y X,Y inside the 720 x 1280 frame"},
         {{"--script", unknownVerb, "--policy", "idle"}, "--script plays instead of a policy"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--runs", "0"}, "--runs takes a whole number from 1 to 10000, not \"0\""},
+        {{"--runs", "2", "--jobs", "0"}, "--jobs takes a whole number from 1 to 10000, not \"0\""},
+        {{"--runs", "2"}, "--runs and --compare play fresh profiles: give no --profile with them"},
+        {{"--jobs", "2"}, "--jobs needs --runs or --compare"},
+        {{"--seed", "4294967294", "--runs", "3"}, "--runs 3 from --seed 4294967294 goes past the last seed"},
+        {{"--tables", noTables}, "tables " + noTables + ": petdata.csv is missing"},
+        {{"--tables", emptyLevels}, "tables " + emptyLevels + ": leveldata.csv is empty"},
+        {{"--tables", emptyLevels, "--compare", emptyLevels}, "--compare plays the pack's tables against"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -533,13 +569,41 @@ TEST_F(SimulateTest, TheSameSeedGivesTheSameGameTwice) {
         const ProgramRun result =
             simulate({"--policy", "engaged", "--hours", "0.0166667", "--seed", "7", "--out", name});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("policy engaged, 00:01:00 of game time"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("policy engaged, 00:01:00.00 of game time"), std::string::npos)
+            << result.out;
         outputs.push_back(result.out + readFile(folder_ + "/" + name + ".csv"));
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     // A row a game minute, and the engaged player got somewhere.
-    EXPECT_EQ(linesWith(outputs[0], "\n60,"), 1);
-    EXPECT_EQ(outputs[0].find("at the end: 600 coins"), std::string::npos) << outputs[0];
+    EXPECT_EQ(linesWith(outputs[0], "\n60,1,"), 1);
+    EXPECT_NE(outputs[0].find("at the end (the last frame, 00:01:00.00): "), std::string::npos) << outputs[0];
+    EXPECT_EQ(outputs[0].find("): 600 coins"), std::string::npos) << outputs[0];
+}
+
+// Each run of --runs is the run its seed gives alone, and the pack's tables played as a tables
+// folder give the same game as the pack.
+TEST_F(SimulateTest, ManyRunsAreTheRunsOfTheirSeedsAlone) {
+    const std::string minute = "0.0166667";
+    const ProgramRun many =
+        simulate({"--hours", minute, "--seed", "5", "--runs", "2", "--jobs", "2", "--out", "many"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_NE(many.out.find("2 runs, seeds 5-6"), std::string::npos) << many.out;
+    const nlohmann::json spread = nlohmann::json::parse(readFile(folder_ + "/many.json"));
+    EXPECT_EQ(spread.at("spread").at("seeds"), nlohmann::json::array({5, 6}));
+
+    const ProgramRun alone = simulate({"--hours", minute, "--seed", "6", "--out", "alone"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(readFile(folder_ + "/many-runs/seed-6.json"), readFile(folder_ + "/alone.json"));
+    EXPECT_EQ(readFile(folder_ + "/many-runs/seed-6.csv"), readFile(folder_ + "/alone.csv"));
+
+    fs::copy(std::string(QM_ASSET_DIR) + "/data", folder_ + "/tables");
+    const ProgramRun tables =
+        simulate({"--hours", minute, "--seed", "6", "--tables", "tables", "--out", "tables"});
+    ASSERT_EQ(tables.status, 0) << tables.err;
+    nlohmann::json played = nlohmann::json::parse(readFile(folder_ + "/tables.json"));
+    EXPECT_EQ(played.at("options").at("tables"), "tables");
+    played["options"]["tables"] = "";
+    EXPECT_EQ(played, nlohmann::json::parse(readFile(folder_ + "/alone.json")));
 }
 
 TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
@@ -560,10 +624,171 @@ TEST_F(SimulateTest, AScriptPlaysHeadlessAndAFailedAssertionEndsItWithItsLine) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("line 1: Cash is \"600\", not \"601\""), std::string::npos) << failed.err;
 
+    // A step at the very end of the game time plays after the last frame; one past it does not.
+    const std::string atTheEnd = writeScript("end.txt", "2 assert Cash 601\n");
+    const ProgramRun last = simulate({"--script", atTheEnd, "--hours", "0.000555556"});
+    EXPECT_EQ(last.status, 1);
+    EXPECT_NE(last.err.find("line 1: Cash is \"600\", not \"601\""), std::string::npos) << last.err;
+    const std::string pastTheEnd = writeScript("past.txt", "2.02 assert Cash 600\n");
+    const ProgramRun past = simulate({"--script", pastTheEnd, "--hours", "0.000555556"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_NE(past.err.find("the game time ended before the script"), std::string::npos) << past.err;
+
     const std::string missing = writeScript("missing.txt", "1 assert NoSuchKey 1\n");
     const ProgramRun absent = simulate({"--script", missing});
     EXPECT_EQ(absent.status, 1);
     EXPECT_NE(absent.err.find("line 1: the store has no key NoSuchKey"), std::string::npos) << absent.err;
+}
+
+// The kinds of script a player may get wrong, each refused before any profile is opened, let alone
+// deleted by --fresh.
+std::vector<std::pair<std::string, std::string>> malformedScripts() {
+    return {
+        {"", "the script has no step"},
+        {"2 jump\n", "line 1: unknown verb \"jump\""},
+        {"5 back\n4 back\n", "line 2: the time goes back"},
+        {"1 touch 721,10\n", "line 1: touch takes X,Y inside the 720 x 1280 frame"},
+        {". back\n", "line 1: \".\" is not a game time"},
+        {"7776001 back\n", "line 1: \"7776001\" is not a game time"},
+        {"1 background\n2 touch 1,1\n", "line 2: a background is followed by its foreground"},
+        {"1 assert\n", "line 1: assert takes a store key"},
+    };
+}
+
+TEST_F(SimulateTest, ABadScriptLeavesAKeptProfileByteForByteInBothModes) {
+    fs::create_directory(data_);
+    const std::string store = data_ + "/settings.sqlite";
+    {
+        SettingsStore profile;
+        ASSERT_TRUE(profile.open(store));
+        profile.setBoolForKey("UserFirstSetting", true);
+        profile.setStringForKey("Cash", "123456");
+        profile.close();
+    }
+    const std::string before = readFile(store);
+    const auto namesIn = [](const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    };
+    const std::set<std::string> files = namesIn(data_);
+    auto scripts = malformedScripts();
+    // What one mode cannot play is refused by it alike.
+    scripts.push_back({"1 screenshot shop.png\n", "line 1: a screenshot needs the window"});
+    scripts.push_back({"1 background\n1 foreground 60\n", "line 2: in the window the time away"});
+    int n = 0;
+    for (const auto& [text, message] : scripts) {
+        const std::string path = writeScript("bad" + std::to_string(n++) + ".txt", text);
+        const bool windowOnly = message.find("screenshot") != std::string::npos;
+        const bool headlessOnly = message.find("in the window") != std::string::npos;
+        SCOPED_TRACE(text);
+        if (!windowOnly) {
+            const ProgramRun played =
+                game({"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--script", path});
+            EXPECT_EQ(played.status, 2);
+            EXPECT_NE(played.err.find(message), std::string::npos) << played.err;
+            EXPECT_EQ(linesWith(played.err, "\n"), 1) << played.err;
+        }
+        if (!headlessOnly) {
+            const ProgramRun simulated = simulate({"--profile", data_, "--fresh", "--script", path});
+            EXPECT_EQ(simulated.status, 2);
+            EXPECT_NE(simulated.err.find(message), std::string::npos) << simulated.err;
+            EXPECT_EQ(linesWith(simulated.err, "\n"), 1) << simulated.err;
+        }
+        EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    }
+    const ProgramRun missing = game(
+        {"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--script", folder_ + "/none.txt"});
+    EXPECT_EQ(missing.err, "quillmarsh: cannot read " + folder_ + "/none.txt\n");
+    EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    const ProgramRun unwritable = game(
+        {"play", "--assets", QM_ASSET_DIR, "--data", data_, "--fresh", "--record", folder_ + "/no/such.txt"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "quillmarsh: cannot write " + folder_ + "/no/such.txt\n");
+    EXPECT_TRUE(readFile(store) == before) << "the profile changed";
+    EXPECT_EQ(namesIn(data_), files);
+}
+
+TEST_F(CommandLineTest, NumbersAreDigitsWithinTheirRangeAndAnOptionIsGivenOnce) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seconds", "5abc"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "0x10"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "86400.5"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--seconds", "0"}, "quillmarsh: --seconds takes a positive number of seconds up to 86400\n"},
+        {{"--quit-at", "1.5.5"}, "quillmarsh: --quit-at takes a positive number of seconds up to 86400\n"},
+        {{"--seed", "-1"}, "quillmarsh: --seed takes a number from 0 to 4294967295\n"},
+        {{"--seed", " 7"}, "quillmarsh: --seed takes a number from 0 to 4294967295\n"},
+        {{"--clock", "1e9"}, "quillmarsh: --clock takes seconds since 1970, up to the year 2100\n"},
+        {{"--size", "450x800x2"}, "quillmarsh: --size takes WIDTHxHEIGHT, each from 64 to 8192\n"},
+        {{"--screenshot", "1e2:a.png"}, "quillmarsh: --screenshot takes SECONDS:FILE.png\n"},
+        {{"--tap", "1:+5,5"}, "quillmarsh: --tap takes SECONDS:X,Y inside the 720 x 1280 design frame\n"},
+        {{"--seconds", "1", "--seconds", "2"}, "quillmarsh: give --seconds once\n"},
+        {{"--data", "b"}, "quillmarsh: give --data once\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--assets", QM_ASSET_DIR, "--data", data_, "--headless"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun result = game(arguments);
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.error);
+    }
+    EXPECT_FALSE(fs::exists(data_));
+    // The ends of the ranges are numbers.
+    const ProgramRun edge = game({"--assets", QM_ASSET_DIR, "--data", data_, "--headless", "--seed",
+                                  "4294967295", "--seconds", "0.5", "--quit-at", "0.25"});
+    EXPECT_EQ(edge.status, 0) << edge.err;
+}
+
+TEST_F(SimulateTest, TheZoneAndTheScheduleInLocalTimeDecideWhenTheCasualPlayerComesBack) {
+    // 09:30 UTC is 18:30 in Seoul: a visit at 10:00 comes half an hour later in UTC, not within the
+    // hour in Seoul.
+    struct Case {
+        const char* zone;
+        const char* start;
+        const char* visits;
+    };
+    const Case cases[] = {
+        {"UTC", "2024-03-05T09:30",
+         "visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at\n"
+         "0,0,2024-03-05 09:30:00,"},
+        {"Asia/Seoul", "2024-03-05T18:30",
+         "visit,back_at,local_time,away_seconds,away_credit,welcome_bonus,left_at\n"
+         "0,0,2024-03-05 18:30:00,"},
+    };
+    std::vector<std::string> logs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const std::string out = folder_ + "/" + std::string(c.zone).substr(0, 3);
+        const ProgramRun result = simulate({"--policy", "casual", "--visits", "10:00,22:00", "--hours", "1",
+                                            "--tz", c.zone, "--start", c.start, "--out", out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("visits: "), std::string::npos) << result.out;
+        logs.push_back(readFile(out + "-visits.csv"));
+        EXPECT_EQ(logs.back().rfind(c.visits, 0), 0u) << logs.back();
+    }
+    EXPECT_EQ(linesWith(logs[0], "\n"), 3) << logs[0];
+    EXPECT_NE(logs[0].find("\n1,1800,2024-03-05 10:00:"), std::string::npos) << logs[0];
+    EXPECT_EQ(linesWith(logs[1], "\n"), 2) << logs[1];
+}
+
+TEST_F(SimulateTest, TheReadmesExampleScriptPlaysHeadless) {
+    const std::string readme = readFile(QM_SOURCE_DIR "/README.md");
+    const std::size_t section = readme.find("### Scripted games");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t start = readme.find("```\n", section);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("```", start + 4);
+    const std::string path = writeScript("readme.txt", readme.substr(start + 4, end - start - 4));
+    const ProgramRun played = simulate({"--script", path, "--profile", data_});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("policy script"), std::string::npos) << played.out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A game played in the window and recorded, then replayed headless by the simulator from a copy of
-// the same profile: the store reaches the same state.
+// A game played in the window and recorded, minimised and restored on the way, then replayed from
+// copies of the same profile headless by the simulator and in the window again: the store reaches the
+// same state each time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,11 +117,12 @@ protected:
     const std::string recording = folder.path() + "/recorded.txt";
 };
 
-TEST_F(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
+TEST_F(ScriptReplayTest, AGameRecordedInTheWindowWithAMinimiseReachesTheSameStoreHeadlessAndInTheWindow) {
     if (!haveDisplay()) {
         GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
     }
-    // The start button, the shop and back, drags across the board, the exit popup and back.
+    // The start button, the shop and back, drags across the board, the exit popup and back, a
+    // minimise and a restore, then more play.
     playBothWays(
         "2 touch 360,250\n"
         "4 touch 648,115\n"
@@ -129,16 +131,31 @@ TEST_F(ScriptReplayTest, AGameRecordedInTheWindowReachesTheSameStoreHeadless) {
         "8 drag 250,560 470,560\n"
         "9 drag 360,800 360,460\n"
         "11 back\n"
-        "12 back\n",
+        "12 back\n"
+        "13 background\n"
+        "13 foreground\n"
+        "14 drag 250,700 470,700\n"
+        "15 touch 648,115\n"
+        "16 back\n",
         20);
     const std::string recorded = readFile(recording);
     EXPECT_NE(recorded.find("2.000000 touch"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("drag"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("12.000000 back"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("13.000000 background\n13.000000 foreground 0\n"), std::string::npos) << recorded;
+
+    const std::string again = folder.path() + "/again";
+    fs::copy(base, again);
+    ASSERT_EQ(runCommand("play --data '" + again + "' --size 450x800 --seed 3 --clock 1709700000 --script '" +
+                             recording + "' --quit-at 20 --assets '" + QM_ASSET_DIR + "'",
+                         folder.path() + "/again"),
+              0)
+        << readFile(folder.path() + "/again.err");
     const std::string before = storeValues(base);
     const std::string after = storeValues(window);
     EXPECT_NE(after, before) << "the window game changed nothing";
     EXPECT_EQ(storeValues(headless), after);
+    EXPECT_EQ(storeValues(again), after);
 }
 
 // The window draws every frame, so it poses the fish, the pop-ups and the pets that a headless game
@@ -159,6 +176,26 @@ TEST_F(ScriptReplayTest, TheSameSeedAndInputsLeaveEveryKeyEqualInTheWindowAndHea
     const std::string after = everyRow(window);
     EXPECT_NE(after, everyRow(base)) << "the window game changed nothing";
     EXPECT_EQ(everyRow(headless), after);
+}
+
+// The README's example claims both modes; the test command plays it headless (tests/app), here in the
+// window.
+TEST_F(ScriptReplayTest, TheReadmesExampleScriptPlaysInTheWindow) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "no display: run under xvfb-run (ctest does)";
+    }
+    const std::string readme = readFile(QM_SOURCE_DIR "/README.md");
+    const std::size_t start = readme.find("```\n", readme.find("### Scripted games"));
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("```", start + 4);
+    const std::string script = folder.path() + "/readme.txt";
+    std::ofstream(script) << readme.substr(start + 4, end - start - 4);
+    EXPECT_EQ(
+        runCommand("play --data '" + folder.path() + "/data' --size 450x800 --clock 1709700000 --script '" +
+                       script + "' --assets '" + QM_ASSET_DIR + "'",
+                   folder.path() + "/readme"),
+        0)
+        << readFile(folder.path() + "/readme.err");
 }
 
 }  // namespace

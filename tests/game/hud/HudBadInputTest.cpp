@@ -126,7 +126,7 @@ TEST(HudBadInputTest, ANumberFontWithoutDigitsLeavesTheCountersAtTheirScale) {
     f.holdArrivals();
     const float counter = f.ui().getCoinCounter()->getScale();
     const float income = f.ui().getIncomeLabel()->getScale();
-    GameUserData::getShareGameUserData()->fnUpdateCash("5000", true);
+    GameUserData::getShareGameUserData()->fnUpdateCash("5000", true, CashFlow::Reward);
     ASSERT_TRUE(f.board().fnAddPet(HudFixture::pet(4)));
     f.step();
     EXPECT_EQ(f.ui().getCoinCounter()->getContentSize().width, 0.0f);

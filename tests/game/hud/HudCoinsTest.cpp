@@ -22,7 +22,7 @@ protected:
         return GameUserData::getShareGameUserData()->fnGetCashString(cash);
     }
     static void earn(const std::string& amount) {
-        GameUserData::getShareGameUserData()->fnUpdateCash(amount, true);
+        GameUserData::getShareGameUserData()->fnUpdateCash(amount, true, CashFlow::Reward);
     }
     GameUIMgr* facade() const { return GameUIMgr::getShareGameUIMgr(); }
 

@@ -410,7 +410,7 @@ TEST_F(GameUserDataTest, EveryProfileChangeIsFlushedAtOnce) {
          [](qm::SettingsStore& s) { EXPECT_EQ(s.getIntegerForKey("OpenTileNumber"), 1); }},
         {"exp", [](GameUserData& p) { p.fnUpgradeEXP("25"); },
          [](qm::SettingsStore& s) { EXPECT_EQ(s.getStringForKey("EXP"), "25"); }},
-        {"cash", [](GameUserData& p) { p.fnUpdateCash("150", false); },
+        {"cash", [](GameUserData& p) { p.fnUpdateCash("150", false, CashFlow::Purchase); },
          [](qm::SettingsStore& s) { EXPECT_EQ(s.getStringForKey("Cash"), "450"); }},
         {"purchases", [](GameUserData& p) { p.fnPetNumberOfPurchasesSave(static_cast<ePET_NUMBER>(7), 3); },
          [](qm::SettingsStore& s) { EXPECT_EQ(s.getIntegerForKey("pet007"), 3); }},
@@ -509,7 +509,7 @@ TEST_F(GameUserDataTest, SpendingNeverTakesMoreThanTheCoins) {
         SCOPED_TRACE(std::string(c.add ? "add " : "spend ") + c.amount);
         GameUserData* profile = GameUserData::getShareGameUserData();
         profile->setCash("600");
-        profile->fnUpdateCash(c.amount, c.add);
+        profile->fnUpdateCash(c.amount, c.add, c.add ? CashFlow::Reward : CashFlow::Purchase);
         EXPECT_EQ(profile->getCash(), c.cash);
         EXPECT_EQ(durable()->getStringForKey("Cash"), c.cash);
     }
@@ -621,7 +621,7 @@ TEST_F(GameUserDataTest, DamagedStoreValuesGiveASaneProfile) {
     store().flush();
     profile = startAt(kFirstStart + 120);
     EXPECT_EQ(profile->getCash(), "0");
-    profile->fnUpdateCash("100", true);
+    profile->fnUpdateCash("100", true, CashFlow::Reward);
     EXPECT_EQ(profile->getCash(), "100");
     profile->fnUpgradeEXP("7");
     EXPECT_EQ(profile->getEXP(), "7");
