@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, then the same tests under ASan and UBSan,
 # then the fuzz targets over their seeds and a fixed number of new inputs, then the browser build:
-# the headless tests under node and the page in headless Chromium. Every part runs whatever
-# happened before it; the command fails at the end if any part did.
+# the headless tests under node and the page in headless Chromium, at the desktop's size and at a
+# phone's. Every part runs whatever happened before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -43,7 +43,7 @@ if bash scripts/setup.sh --web && cmake --preset web -DQM_NATIVE_ASSETS="$PWD/bu
   ctest --preset web || failed+=("web tests")
   echo "== browser tests (headless Chromium) =="
   QM_GAME="$PWD/build/debug/quillmarsh" QM_ASSETS="$PWD/build/debug/assets" \
-    node --test tests/web/page.test.mjs || failed+=("browser tests")
+    node --test tests/web/page.test.mjs tests/web/phone.test.mjs || failed+=("browser tests")
 else
   failed+=("web build")
 fi

@@ -70,6 +70,7 @@ export async function launch(work, options, args = []) {
     ...options,
     args: [
       "--headless",
+      "--disable-gpu",
       "--enable-unsafe-swiftshader",
       "--disable-quic",
       "--disable-background-networking",
