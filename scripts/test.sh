@@ -42,8 +42,9 @@ if bash scripts/setup.sh --web && cmake --preset web -DQM_NATIVE_ASSETS="$PWD/bu
   echo "== web tests (node) =="
   ctest --preset web || failed+=("web tests")
   echo "== browser tests (headless Chromium) =="
+  # One browser at a time: the page's test compares frames and plays against the game's own pace.
   QM_GAME="$PWD/build/debug/quillmarsh" QM_ASSETS="$PWD/build/debug/assets" \
-    node --test tests/web/page.test.mjs tests/web/phone.test.mjs || failed+=("browser tests")
+    node --test --test-concurrency=1 tests/web/page.test.mjs tests/web/phone.test.mjs || failed+=("browser tests")
 else
   failed+=("web build")
 fi
