@@ -12,7 +12,8 @@ target_link_libraries(qm_web INTERFACE -lopenal -lidbfs.js)
 
 set(QM_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 add_executable(quillmarsh app/web/main.cpp app/web/PageState.cpp app/Options.cpp app/ScreenNotice.cpp app/ScriptedEvents.cpp)
-target_link_libraries(quillmarsh PRIVATE qm_game qm_web)
+# The page reports the points a player touches as the tutorial player of drive/ finds them.
+target_link_libraries(quillmarsh PRIVATE qm_drive qm_game qm_web)
 set_target_properties(quillmarsh PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QM_WEB_PAGE_DIR}")
 set(QM_WEB_LINK_OPTIONS
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -25,8 +26,9 @@ set(QM_WEB_LINK_OPTIONS
 target_link_options(quillmarsh PRIVATE ${QM_WEB_LINK_OPTIONS})
 set_property(TARGET quillmarsh APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/profile.js")
 
-# The data packages: the pack without the Korean font, and the Korean font alone (loaded by the
-# page only for Korean). Both carry the TrueType fonts cut down to the characters the game shows.
+# The data packages: the pack without the Korean font and the page's icons, and the Korean font
+# alone (loaded by the page only for Korean). Both carry the TrueType fonts cut down to the
+# characters the game shows.
 find_program(QM_FILE_PACKAGER file_packager.py PATHS ${QM_EMSCRIPTEN_ROOT}/tools REQUIRED NO_DEFAULT_PATH)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # fontTools cuts the fonts: Debian's python3-fonttools, for the system's Python when the one found
@@ -56,7 +58,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${QM_WEB_PAGE_DIR}/quillmarsh.data ${QM_WEB_PAGE_DIR}/quillmarsh.data.js
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py ${QM_FILE_PACKAGER}
-    ${QM_NATIVE_ASSETS} quillmarsh.data quillmarsh.data.js ${QM_PAGE_FONTS} ${QM_KOREAN_FONT}
+    ${QM_NATIVE_ASSETS} quillmarsh.data quillmarsh.data.js ${QM_PAGE_FONTS} ${QM_KOREAN_FONT} icons
   DEPENDS ${QM_NATIVE_ASSET_FILES} ${QM_PAGE_FONTS}/stamp ${CMAKE_SOURCE_DIR}/cmake/web_pack_assets.py
   WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
   COMMENT "Packaging the asset pack for the page"
@@ -69,14 +71,21 @@ add_custom_command(
   WORKING_DIRECTORY ${QM_WEB_PAGE_DIR}
   COMMENT "Packaging the Korean font for the page"
   VERBATIM)
+# The page around the code: its HTML, the manifest and the icons of the pack, and the service worker
+# that keeps the page for offline play under the content hash of every file it serves.
+set(QM_WEB_ICONS ${QM_NATIVE_ASSETS}/icons)
+file(GLOB QM_WEB_ICON_FILES CONFIGURE_DEPENDS "${QM_WEB_ICONS}/*")
 add_custom_command(
-  OUTPUT ${QM_WEB_PAGE_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/shell.html ${QM_WEB_PAGE_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/app/web/shell.html
+  OUTPUT ${QM_WEB_PAGE_DIR}/index.html ${QM_WEB_PAGE_DIR}/manifest.webmanifest ${QM_WEB_PAGE_DIR}/service-worker.js
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_page.py ${QM_WEB_PAGE_DIR}
+    ${CMAKE_SOURCE_DIR}/app/web/service-worker.js ${CMAKE_SOURCE_DIR}/app/web/shell.html
+    ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest ${QM_WEB_ICONS}
+  DEPENDS quillmarsh ${QM_WEB_PAGE_DIR}/quillmarsh.data ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data
+    ${CMAKE_SOURCE_DIR}/cmake/web_page.py ${CMAKE_SOURCE_DIR}/app/web/service-worker.js
+    ${CMAKE_SOURCE_DIR}/app/web/shell.html ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest ${QM_WEB_ICON_FILES}
+  COMMENT "Writing the page and its service worker"
   VERBATIM)
-# The page around the code: its HTML and the data packages.
-add_custom_target(qm_web_data ALL DEPENDS ${QM_WEB_PAGE_DIR}/index.html ${QM_WEB_PAGE_DIR}/quillmarsh.data
-  ${QM_WEB_PAGE_DIR}/quillmarsh-ko.data)
+add_custom_target(qm_web_data ALL DEPENDS ${QM_WEB_PAGE_DIR}/service-worker.js)
 
 if(QM_BUILD_TESTS)
   enable_testing()

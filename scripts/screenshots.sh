@@ -4,8 +4,16 @@
 # encyclopedia (each opened by a tap on its HUD button), taken in a window under Xvfb.
 # Needs a release build of quillmarsh and its asset pack (scripts/play.sh makes both), xvfb-run
 # and the sqlite3 command.
+# --web takes the page's at a phone's size instead (the tutorial's first spotlight and the board with
+# the HUD once the tutorial is played through by touch), in headless Chromium from build/web/page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--web" ]; then
+  [ -f build/web/page/index.html ] || { echo "screenshots.sh: build the page first (scripts/play.sh --web)" >&2; exit 1; }
+  QM_WEB_SCREENSHOTS="$PWD/docs" node --test --test-name-pattern="tutorial is played through" tests/web/phone.test.mjs
+  echo "phone screenshots written to docs/"
+  exit 0
+fi
 game=build/release/quillmarsh
 assets=$PWD/build/release/assets
 for tool in xvfb-run sqlite3; do

@@ -3,9 +3,9 @@
 # then one game day of the soak and a sweep on a local Slurm on the release build, then the arm64
 # build with the headless tests under qemu-user, then the fuzz targets over their seeds and a fixed
 # number of new inputs, then the browser build: the headless tests under node and the page in
-# headless Chromium. With --arm the armhf build and its tests run after the arm64 ones (CI leaves
-# them out: on two cores both ARM suites would not fit its hour). Every part runs whatever happened
-# before it; the command fails at the end if any part did.
+# headless Chromium, at the desktop's size and at a phone's. With --arm the armhf build and its
+# tests run after the arm64 ones (CI leaves them out: on two cores both ARM suites would not fit its
+# hour). Every part runs whatever happened before it; the command fails at the end if any part did.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 arm_presets=(arm64)
@@ -81,8 +81,9 @@ if bash scripts/setup.sh --web && cmake --preset web -DQM_NATIVE_ASSETS="$PWD/bu
   echo "== web tests (node) =="
   ctest --preset web || failed+=("web tests")
   echo "== browser tests (headless Chromium) =="
+  # One browser at a time: the page's test compares frames and plays against the game's own pace.
   QM_GAME="$PWD/build/debug/quillmarsh" QM_ASSETS="$PWD/build/debug/assets" \
-    node --test tests/web/page.test.mjs || failed+=("browser tests")
+    node --test --test-concurrency=1 tests/web/page.test.mjs tests/web/phone.test.mjs || failed+=("browser tests")
 else
   failed+=("web build")
 fi

@@ -9,6 +9,7 @@
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/draw/DrawNode.h"
+#include "engine/scene/Director.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"
 #include "game/toolkit/GameMath.h"
@@ -36,8 +37,10 @@ GameTutorialSpotlight::GameTutorialSpotlight(qm::Rect hole, qm::Size screen, flo
     stencil->drawSolidPoly(corners.data(), static_cast<int>(corners.size()), qm::Color4F{1, 1, 1, 1});
     clipping_ = qm::ClippingNode::create(stencil.get());
     clipping_->setInverted(true);
+    // A screen narrower or wider than the design frame shows the world from the visible origin on.
+    const qm::Vec2 origin = qm::Director::getInstance().getVisibleOrigin();
     qm::RefPtr<qm::DrawNode> dim = qm::DrawNode::create();
-    dim->drawSolidRect(qm::Vec2(0, 0), qm::Vec2(screen.width, screen.height),
+    dim->drawSolidRect(origin, origin + qm::Vec2(screen.width, screen.height),
                        qm::Color4F{0, 0, 0, kDimAlpha});
     clipping_->addChild(dim.get());
     addChild(clipping_.get(), 1);

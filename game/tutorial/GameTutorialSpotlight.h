@@ -15,7 +15,8 @@
 // made here too, because the HUD, the board and the shop all use the same hand.
 class GameTutorialSpotlight : public qm::Node {
 public:
-    // `screen` is the dimmed area; the frame stands `frameBleed` beyond the hole above and below.
+    // `screen` is the size of the dimmed area, which starts at the visible origin (the screen's bottom
+    // left in the full-screen parent); the frame stands `frameBleed` beyond the hole above and below.
     static qm::RefPtr<GameTutorialSpotlight> create(qm::Rect hole, qm::Size screen, float frameBleed = 0.0f);
 
     // The picture "tutorial/<name>_<language code>.png", scaled to the screen, at z-order 10; none

@@ -478,3 +478,76 @@ TEST(AssetPackPagesTest, SheetsOnASharedPageStayApartAndInside) {
     }
     EXPECT_GT(shared, 0) << "no page is shared";
 }
+
+// The page's icons: each at its size; the maskable ones fill their square (a phone cuts its own
+// shape out of it), the others leave their rounded corners clear.
+TEST(AssetPackIconsTest, IconsHaveTheirSizesAndCorners) {
+    struct Icon {
+        std::string file;
+        int side;
+        bool fillsCorners;
+    };
+    std::vector<Icon> icons;
+    for (const int side : {48, 72, 96, 128, 144, 192, 256, 384, 512}) {
+        icons.push_back({"icon-" + std::to_string(side) + ".png", side, false});
+    }
+    for (const int side : {192, 512}) {
+        icons.push_back({"icon-maskable-" + std::to_string(side) + ".png", side, true});
+    }
+    for (const Icon& icon : icons) {
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load((kPack / "icons" / icon.file).string().c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << icon.file;
+        EXPECT_EQ(w, icon.side) << icon.file;
+        EXPECT_EQ(h, icon.side) << icon.file;
+        const int cornerAlpha = pixels[3];
+        const int centreAlpha = pixels[(std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 4 + 3];
+        stbi_image_free(pixels);
+        EXPECT_EQ(cornerAlpha, icon.fillsCorners ? 255 : 0) << icon.file;
+        EXPECT_EQ(centreAlpha, 255) << icon.file;
+    }
+}
+
+// favicon.ico: the format's header and directory, each entry a PNG picture of the size it states.
+TEST(AssetPackIconsTest, FaviconHoldsItsSizesAsPngPictures) {
+    const std::string ico = readFile(kPack / "icons" / "favicon.ico");
+    const auto byteAt = [&ico](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(ico.at(at)));
+    };
+    const auto little = [&byteAt](std::size_t at, int bytes) {
+        unsigned value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = value * 256 + byteAt(at + std::size_t(i));
+        }
+        return value;
+    };
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(little(0, 2), 0u);
+    EXPECT_EQ(little(2, 2), 1u);
+    ASSERT_EQ(little(4, 2), 3u);
+    std::size_t end = 6 + 3 * 16;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t entry = 6 + i * 16;
+        const unsigned side = byteAt(entry);
+        EXPECT_EQ(side, std::vector<unsigned>({16, 32, 48})[i]);
+        EXPECT_EQ(byteAt(entry + 1), side);
+        const unsigned size = little(entry + 8, 4);
+        const unsigned offset = little(entry + 12, 4);
+        EXPECT_EQ(offset, end) << "the pictures follow each other";
+        ASSERT_LE(std::size_t(offset) + size, ico.size());
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(ico.data() + offset),
+                                                int(size), &w, &h, &channels, 4);
+        EXPECT_NE(pixels, nullptr);
+        stbi_image_free(pixels);
+        EXPECT_EQ(ico.compare(offset, 4, "\x89PNG"), 0);
+        EXPECT_EQ(unsigned(w), side);
+        EXPECT_EQ(unsigned(h), side);
+        end = std::size_t(offset) + size;
+    }
+    EXPECT_EQ(end, ico.size());
+}

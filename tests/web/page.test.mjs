@@ -8,13 +8,10 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
-import { chromium } from "playwright-core";
+import { join } from "node:path";
+import { root, pageDir, servePage, launch as launchBrowser, state, waitForState, hideAndSave } from "./harness.mjs";
 
-const root = resolve(new URL("../..", import.meta.url).pathname);
-const pageDir = process.env.QM_WEB_PAGE || join(root, "build/web/page");
 const desktopGame = process.env.QM_GAME || join(root, "build/debug/quillmarsh");
 const desktopAssets = process.env.QM_ASSETS || join(root, "build/debug/assets");
 
@@ -36,85 +33,15 @@ const BOARD_AT = 6;
 const MEAN_DIFFERENCE_LIMIT = 6;
 const CHANGED_SHARE_LIMIT = 0.03;
 
-const MIME = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-};
-
-let server;
+let site;
 let origin;
 let work;
 const figures = {};
 
-function serveFolder(folder) {
-  return createServer((request, response) => {
-    const name = new URL(request.url, "http://localhost").pathname.replace(/^\/$/, "/index.html");
-    // Only the page's own files, by their plain names.
-    if (!/^\/[A-Za-z0-9._-]+$/.test(name)) {
-      response.writeHead(404).end();
-      return;
-    }
-    try {
-      const body = readFileSync(join(folder, name));
-      response.writeHead(200, { "Content-Type": MIME[extname(name)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-}
-
-function chromiumPath() {
-  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-}
-
-// A browser with a profile folder of its own, fresh for each use; a touch screen as well as a mouse.
-async function launch() {
-  const userDataDir = mkdtempSync(join(work, "chromium-"));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath(),
-    headless: true,
-    viewport: { width: WIDTH, height: HEIGHT },
-    deviceScaleFactor: 1,
-    hasTouch: true,
-    args: [
-      "--headless",
-      "--enable-unsafe-swiftshader",
-      "--autoplay-policy=no-user-gesture-required",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
-  const page = context.pages()[0] || (await context.newPage());
-  const log = [];
-  page.on("console", (message) => log.push(message.text()));
-  page.on("pageerror", (error) => log.push("page error: " + error.message));
-  return { context, page, log };
-}
-
-async function state(page) {
-  return page.evaluate(() => JSON.parse(UTF8ToString(Module._qm_web_state())));
-}
-
-// Waits until the game's state satisfies the condition given as the body of a function of `s`. The
-// bound only keeps a broken page from hanging the test command: the game gets there in seconds.
-const HANG_GUARD_MS = 300000;
-async function waitForState(page, condition, argument) {
-  if (process.env.QM_WEB_TRACE) console.log("waiting for " + condition);
-  await page.waitForFunction(
-    ([body, arg]) => {
-      if (typeof Module === "undefined" || !Module._qm_web_state || !Module.calledRun) return false;
-      const s = JSON.parse(UTF8ToString(Module._qm_web_state()));
-      return new Function("s", "arg", "return " + body)(s, arg);
-    },
-    [condition, argument],
-    { timeout: HANG_GUARD_MS, polling: 50 },
-  );
-  return state(page);
+// A touch screen as well as a mouse, at the desktop window's size.
+function launch() {
+  return launchBrowser(work, { viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1, hasTouch: true },
+    ["--autoplay-policy=no-user-gesture-required"]);
 }
 
 function cssPoint([x, y]) {
@@ -172,13 +99,13 @@ function desktopFrames() {
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "qm-web-"));
-  server = serveFolder(pageDir);
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  site = servePage(pageDir);
+  await site.listen();
+  origin = site.origin;
 });
 
 after(() => {
-  server?.close();
+  site?.close();
   if (work) rmSync(work, { recursive: true, force: true });
   figures.wasmBytes = statSync(join(pageDir, "quillmarsh.wasm")).size;
   figures.dataBytes = statSync(join(pageDir, "quillmarsh.data")).size;
@@ -288,18 +215,7 @@ test("the page plays the game as the desktop does and keeps the profile across a
     }
 
     // A hidden page goes to the background and saves the profile to IndexedDB.
-    const savesBefore = await page.evaluate(() => Module.qmProfile.saves);
-    await page.evaluate(() => {
-      Object.defineProperty(document, "hidden", { value: true, configurable: true });
-      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-    });
-    await page.waitForFunction(
-      (before) => Module.qmProfile.saves > before && !Module.qmProfile.syncing,
-      savesBefore,
-      { timeout: HANG_GUARD_MS },
-    );
-    const saved = await state(page);
+    const saved = await hideAndSave(page);
     assert.equal(saved.background, true);
     assert.notEqual(saved.storedBoard, "");
 

@@ -1,6 +1,7 @@
 #include "tools/assetgen/PackBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +26,7 @@ namespace qm::assetgen {
 namespace {
 
 // The folders of the asset root that the generator owns and rewrites.
-const char* const kOwnedFolders[] = {"data", "language", "fonts", "img", "sound"};
+const char* const kOwnedFolders[] = {"data", "language", "fonts", "img", "sound", "icons"};
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -129,6 +130,18 @@ const char* const kPlistHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
 const char* const kPlistTail = "</dict>\n</plist>\n";
 
+bool boxOf(const json& entry, std::array<float, 4>& box) {
+    const auto it = entry.find("box");
+    if (it == entry.end() || !it->is_array() || it->size() != 4 ||
+        !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
+        return false;
+    }
+    for (std::size_t i = 0; i < box.size(); ++i) {
+        box[i] = (*it)[i].get<float>();
+    }
+    return box[2] > 0 && box[3] > 0;
+}
+
 bool sizeOf(const json& entry, int& w, int& h) {
     const auto it = entry.find("size");
     if (it == entry.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
@@ -187,7 +200,7 @@ bool PackBuilder::build() {
         return false;
     }
     if (!loadStyles() || !loadPages() || !writeAtlases() || !writeImages() || !writeFonts() ||
-        !writeParticles() || !writeSounds()) {
+        !writeParticles() || !writeSounds() || !writeIcons()) {
         return false;
     }
     if (!writeSkeletons(imgRoot_, text_, pages_)) {
@@ -656,6 +669,69 @@ bool PackBuilder::writeSounds() {
         }
         if (!writeBytes(options_.out / file, bytes.data(), bytes.size())) {
             return fail("cannot write " + file);
+        }
+    }
+    return true;
+}
+
+bool PackBuilder::writeIcons() {
+    json doc;
+    if (!readJson(recipes_ / "icons.json", doc)) {
+        return false;
+    }
+    const float design = doc.value("design", 0.0f);
+    json pictures = json::array();
+    json picture;
+    int w = 0;
+    int h = 0;
+    if (design <= 0 || !doc.contains("picture") || !expand(doc["picture"], pictures, "icons.json") ||
+        pictures.size() != 1 || !sizeOf(pictures[0], w, h) || !layersOf(pictures[0], picture, "icons.json")) {
+        return fail(
+            "icons.json: needs the \"design\" size of its squares and one \"picture\" with a \"size\"");
+    }
+    for (const auto& icon : doc.value("icons", json::array())) {
+        const std::string file = icon.value("file", std::string());
+        json layers = icon.value("layers", json::array());
+        std::array<float, 4> box{};
+        if (!boxOf(icon, box)) {
+            return fail("icons.json: " + file + " needs the \"box\" of its picture");
+        }
+        for (const auto& layer : placeLayers(picture, float(w), float(h), box)) {
+            layers.push_back(layer);
+        }
+        if (!writeIcon(file, layers, icon.value("sizes", json::array()), design)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PackBuilder::writeIcon(const std::string& file, const json& layers, const json& sizes, float design) {
+    std::vector<Canvas> canvases;
+    for (const auto& size : sizes) {
+        if (!size.is_number_integer() || size.get<int>() < 16 || size.get<int>() > 1024) {
+            return fail("icons.json: " + file + ": sizes are whole numbers of pixels from 16 to 1024");
+        }
+        const float side = size.get<float>();
+        Canvas canvas(size.get<int>(), size.get<int>());
+        std::string error;
+        if (!painter_.paint(canvas, placeLayers(layers, design, design, {0, 0, side, side}), error)) {
+            return fail(file + ": " + error);
+        }
+        canvases.push_back(std::move(canvas));
+    }
+    if (file.empty() || canvases.empty()) {
+        return fail("icons.json: an icon needs a \"file\" and its \"sizes\"");
+    }
+    if (fs::path(file).extension() == ".ico") {
+        const std::vector<std::uint8_t> ico = encodeIco(canvases);
+        return (!ico.empty() && writeBytes(options_.out / file, ico.data(), ico.size())) ||
+               fail("cannot write " + file);
+    }
+    for (const Canvas& canvas : canvases) {
+        const std::string name = replaceAll(file, "{size}", std::to_string(canvas.width()));
+        if (!writePng(options_.out / name, canvas)) {
+            return fail("cannot write " + name);
         }
     }
     return true;

@@ -45,6 +45,10 @@ private:
     bool writeBitmapFont(const nlohmann::json& font);
     bool writeParticles();
     bool writeSounds();
+    bool writeIcons();
+    // One icon file painted at each of `sizes` from layers drawn on a `design` square.
+    bool writeIcon(const std::string& file, const nlohmann::json& layers, const nlohmann::json& sizes,
+                   float design);
 
     // A recipe entry turned into its list: "repeat" expanded, "style" resolved into "layers".
     bool expand(const nlohmann::json& entry, nlohmann::json& out, const std::string& where);

@@ -103,6 +103,28 @@ bool parseColour(const std::string& text, Rgba& out) {
     return true;
 }
 
+nlohmann::json placeLayers(const nlohmann::json& layers, float fromWidth, float fromHeight,
+                           const std::array<float, 4>& box) {
+    const float scale = box[2] / fromWidth;
+    nlohmann::json placed = nlohmann::json::array();
+    for (nlohmann::json layer : layers) {
+        nlohmann::json at = layer.value("box", nlohmann::json::array({0.0f, 0.0f, fromWidth, fromHeight}));
+        if (at.is_array() && at.size() == 4 &&
+            std::all_of(at.begin(), at.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+            layer["box"] = {box[0] + at[0].get<float>() * scale, box[1] + at[1].get<float>() * scale,
+                            at[2].get<float>() * scale, at[3].get<float>() * scale};
+        }
+        for (const char* length :
+             {"inset", "radius", "borderWidth", "outlineWidth", "size", "spacing", "cell"}) {
+            if (const auto value = layer.find(length); value != layer.end() && value->is_number()) {
+                *value = value->get<float>() * scale;
+            }
+        }
+        placed.push_back(std::move(layer));
+    }
+    return placed;
+}
+
 bool Painter::paint(Canvas& canvas, const nlohmann::json& layers, std::string& error) {
     if (!layers.is_array()) {
         error = "layers must be an array";

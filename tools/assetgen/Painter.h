@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace qm::assetgen {
 
 // "#rrggbb" or "#rrggbbaa"; false for anything else.
 bool parseColour(const std::string& text, Rgba& out);
+
+// The layers of a recipe drawn for a `fromWidth` x `fromHeight` canvas, placed in `box` (x, y,
+// width, height) of another canvas: positions moved, every length scaled by box width / fromWidth.
+nlohmann::json placeLayers(const nlohmann::json& layers, float fromWidth, float fromHeight,
+                           const std::array<float, 4>& box);
 
 // Paints drawing recipes: a JSON array of layers, each one shape drawn over the layers before it.
 // Shapes: rect, round, ellipse, star, triangle, checker, water, glow, rays, text (see

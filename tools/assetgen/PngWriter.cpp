@@ -120,6 +120,44 @@ std::vector<std::uint8_t> encodePng(const Canvas& canvas) {
     return out;
 }
 
+std::vector<std::uint8_t> encodeIco(const std::vector<Canvas>& pictures) {
+    constexpr int kLargest = 256;
+    constexpr std::size_t kHeaderBytes = 6;
+    constexpr std::size_t kEntryBytes = 16;
+    std::vector<std::uint8_t> out;
+    const auto little = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    std::vector<std::vector<std::uint8_t>> pngs;
+    for (const Canvas& picture : pictures) {
+        if (picture.empty() || picture.width() > kLargest || picture.height() > kLargest) {
+            return {};
+        }
+        pngs.push_back(encodePng(picture));
+    }
+    little(0, 2);  // reserved
+    little(1, 2);  // an icon, not a cursor
+    little(static_cast<std::uint32_t>(pngs.size()), 2);
+    std::size_t offset = kHeaderBytes + kEntryBytes * pngs.size();
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        // A side of 256 is written as 0.
+        little(static_cast<std::uint32_t>(pictures[i].width() % kLargest), 1);
+        little(static_cast<std::uint32_t>(pictures[i].height() % kLargest), 1);
+        little(0, 2);   // no palette, reserved
+        little(1, 2);   // colour planes
+        little(32, 2);  // bits per pixel
+        little(static_cast<std::uint32_t>(pngs[i].size()), 4);
+        little(static_cast<std::uint32_t>(offset), 4);
+        offset += pngs[i].size();
+    }
+    for (const auto& png : pngs) {
+        out.insert(out.end(), png.begin(), png.end());
+    }
+    return out;
+}
+
 bool writeBytes(const std::filesystem::path& path, const void* data, std::size_t size) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
