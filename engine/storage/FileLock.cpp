@@ -11,10 +11,12 @@ namespace qm {
 namespace {
 
 // Files this process holds a lock on, for where flock() takes no lock at all (the browser build's
-// file system): two locks on one file still conflict within the process there.
+// file system): two locks on one file still conflict within the process there. Never destroyed: the
+// process-wide settings store lets its lock go in the exit handlers, after a static set would be gone
+// (a host that exits without closing the game).
 std::set<std::string>& heldHere() {
-    static std::set<std::string> paths;
-    return paths;
+    static auto* const paths = new std::set<std::string>;
+    return *paths;
 }
 
 }  // namespace
