@@ -1,6 +1,8 @@
 #include "app/script/StrictNumber.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -31,9 +33,12 @@ std::optional<double> parseDecimalNumber(std::string_view text, double low, doub
     if (!allDigits(whole) || !allDigits(fraction) || whole.size() + fraction.size() == 0) {
         return std::nullopt;
     }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value >= low) || !(value <= high)) {
+    // strtod rather than from_chars, which the browser build's library lacks for doubles: the text
+    // is only digits and one point, which the C locale the program runs in reads whole.
+    const std::string digits(text);
+    char* end = nullptr;
+    const double value = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !(value >= low) || !(value <= high)) {
         return std::nullopt;
     }
     return value;
