@@ -14,6 +14,7 @@ constexpr int kNotWritableText = 901;
 constexpr int kNotSavingText = 902;
 constexpr int kSavedAgainText = 903;
 constexpr int kSetAsideText = 904;
+constexpr int kInUseText = 905;
 constexpr float kSavedAgainSeconds = 5.0f;
 constexpr float kSetAsideSeconds = 15.0f;
 
@@ -64,4 +65,8 @@ void StoreNotices::update() {
         std::fprintf(stderr, "quillmarsh: progress is saved again\n");
         showScreenNotice(text(kSavedAgainText), kSavedAgainSeconds);
     }
+}
+
+bool StoreNotices::showInUse(const std::string& folder) {
+    return showScreenNotice(textWithPath(kInUseText, folder));
 }

@@ -30,7 +30,10 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/draw/Label.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/AppDelegate.h"
@@ -136,6 +139,22 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
+// A game refused a profile in use says why in the window it opened, for a few seconds or until the
+// player closes it: started from a launcher, the player sees no error output. Nothing of the profile
+// is read or shown.
+void showProfileInUse(qm::DesktopRunner& runner, Options& options) {
+    constexpr double kSeconds = 8.0;
+    qm::Application::shared().setCurrentLanguageCode(options.language);
+    qm::Label::setSystemFontLanguage(options.language.empty() ? "en" : options.language);
+    qm::RefPtr<qm::Scene> scene = qm::Scene::create();
+    qm::Director::getInstance().runWithScene(scene.get());
+    StoreNotices::showInUse(dataFolder(options).string());
+    runner.run([&](qm::DesktopRunner& window) {
+        takeDueScreenshots(options.screenshots, window.getVirtualTime(), *window.getRenderer());
+        return !reachedTime(window.getVirtualTime(), kSeconds);
+    });
+}
+
 int runWindow(Options& options, const std::optional<Script>& script) {
     fixClock(options);
     AppDelegate application;
@@ -163,6 +182,9 @@ int runWindow(Options& options, const std::optional<Script>& script) {
     }
     qm::DesktopJavaHost* host = nullptr;
     if (!prepareGame(options, host)) {
+        if (qm::SettingsStore::shared().opening() == qm::SettingsStore::Opening::InUse) {
+            showProfileInUse(runner, options);
+        }
         return 1;
     }
     // Real sound in the window; without an audio device the engine stays silent.

@@ -140,6 +140,25 @@ TEST_F(GameWindowTest, PreparedProfileShowsPetsOnTheBoard) {
     EXPECT_GT(board.contrast(px(184), py(805), px(224), py(763)), 100) << "no number label drawn";
 }
 
+// A second game on a profile another game holds opens its window only to say so, in the game's
+// words at the top of a plain screen, and closes with a failure, the profile untouched.
+TEST_F(GameWindowTest, AProfileInUseIsToldInTheWindowAndTheGameClosesWithoutTouchingIt) {
+    ASSERT_TRUE(writeProfile(3, 6, "0!1!0"));
+    const std::string file = readFile(data_ + "/settings.sqlite");
+    SettingsStore holder;
+    ASSERT_TRUE(holder.open(data_ + "/settings.sqlite"));
+    ASSERT_EQ(runGame("--fresh" + shot(1.0, "in-use.png")), 1);
+    EXPECT_NE(err_.find("is in use by another running game"), std::string::npos) << err_;
+    const Picture shown = screenshot("in-use.png");
+    if (!shown.rgba.empty()) {
+        const auto light = [](const Picture::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+        EXPECT_GT(shown.share(0, 0, kWidth, kHeight / 4, light), 0.002) << "no notice at the top";
+        EXPECT_EQ(shown.share(0, kHeight / 4, kWidth, kHeight, light), 0.0) << "more than the notice drawn";
+    }
+    holder.close();
+    EXPECT_TRUE(readFile(data_ + "/settings.sqlite") == file) << "the profile changed";
+}
+
 // The board with every tile open and full, under the HUD, as it looked before its pictures were
 // packed onto shared atlas pages; the reference was saved by the same command. Texture filtering
 // may move an edge pixel by a step, not a picture.
