@@ -1,9 +1,9 @@
 #include "app/Options.h"
 
 #include <cstdlib>
-#include <set>
 #include <string_view>
 
+#include "app/OptionTable.h"
 #include "app/script/StrictNumber.h"
 
 namespace {
@@ -66,38 +66,135 @@ std::optional<double> parseGameSeconds(const std::string& text) {
     return seconds && *seconds > 0.0 ? seconds : std::nullopt;
 }
 
+// What the options say together that cannot be: headless, nothing that needs the window.
+std::string refusalTogether(const Options& options) {
+    if (!options.headless) {
+        return "";
+    }
+    if (!options.taps.empty()) {
+        return "--tap needs the window; it does not work with --headless";
+    }
+    if (!options.script.empty() || !options.record.empty()) {
+        return "--script and --record need the window; headless, use quillmarsh simulate --script";
+    }
+    if (!options.screenshots.empty()) {
+        return "--screenshot needs the window; it does not work with --headless";
+    }
+    return "";
+}
+
+std::string gameSecondsRefusal(const std::string& option) {
+    return option + " takes a positive number of seconds up to 86400";
+}
+
+// The play options, in the order the help lists them.
+const OptionTable<Options>& playOptions() {
+    using Row = OptionRow<Options>;
+    static const OptionTable<Options> table(
+        "quillmarsh", 14,
+        {
+            Row{.name = "--assets",
+                .word = "DIR",
+                .help = "asset root (default: ./assets)",
+                .read = option::text(&Options::assets)},
+            Row{.name = "--data",
+                .word = "DIR",
+                .help = "folder of the player's settings store\n"
+                        "(default: $XDG_DATA_HOME/quillmarsh or ~/.local/share/quillmarsh)",
+                .read = option::text(&Options::data)},
+            Row{.name = "--fresh",
+                .help = "start a new profile (the stored one is deleted)",
+                .read = option::flag(&Options::fresh)},
+            Row{.name = "--lang",
+                .word = "CODE",
+                .help = "device language: en or ko (default: en)",
+                .read =
+                    [](Options& o, const std::string& v) {
+                        o.language = v;
+                        return v == "en" || v == "ko" ? std::string() : "--lang takes en or ko";
+                    }},
+            Row{.name = "--seed",
+                .word = "N",
+                .help = "seed of the random generator (default: from the system)",
+                .read = option::seed(&Options::seed)},
+            Row{.name = "--size",
+                .word = "WxH",
+                .help = "window size (default: 450x800, shrunk to fit the screen)",
+                .read =
+                    [](Options& o, const std::string& v) {
+                        return parseSize(v, o.width, o.height)
+                                   ? std::string()
+                                   : "--size takes WIDTHxHEIGHT, each from 64 to 8192";
+                    }},
+            Row{.name = "--screenshot",
+                .word = "T:FILE",
+                .help = "write a PNG of the frame at game time T seconds (repeatable; the window\n"
+                        "only, not with --headless)",
+                .repeatable = true,
+                .read = option::added(&Options::screenshots, parseScreenshot,
+                                      "--screenshot takes SECONDS:FILE.png")},
+            Row{.name = "--tap",
+                .word = "T:X,Y",
+                .help = "tap the point X,Y of the 720 x 1280 design frame (origin bottom left) at\n"
+                        "game time T seconds (repeatable; the window only)",
+                .repeatable = true,
+                .read = option::added(&Options::taps, parseTap,
+                                      "--tap takes SECONDS:X,Y inside the 720 x 1280 design frame")},
+            Row{.name = "--quit-at",
+                .word = "T",
+                .help = "stop at game time T seconds (the window closes); headless the same",
+                .read =
+                    [](Options& o, const std::string& v) {
+                        o.quitAt = parseGameSeconds(v);
+                        return o.quitAt ? std::string() : gameSecondsRefusal("--quit-at");
+                    }},
+            Row{.name = "--clock",
+                .word = "EPOCH",
+                .help = "start the game's clock at EPOCH (seconds since 1970) and move it on with\n"
+                        "the game time (default: the system clock; headless, fixed at the start)",
+                .read = option::wholeNumber(&Options::clock, 0, 4102444800LL,
+                                            "--clock takes seconds since 1970, up to the year 2100")},
+            Row{.name = "--script",
+                .word = "FILE",
+                .help = "play a scripted game in the window (the format is in the README)",
+                .read = option::text(&Options::script)},
+            Row{.name = "--record",
+                .word = "FILE",
+                .help = "write the game played in the window as a script",
+                .read = option::text(&Options::record)},
+            Row{.name = "--headless",
+                .help = "no window: boot the game for --seconds of frames (1/60 s each) and\n"
+                        "print the engine log",
+                .read = option::flag(&Options::headless)},
+            Row{.name = "--seconds",
+                .word = "S",
+                .help = "seconds of frames to run (headless default: 5); as --quit-at when that\n"
+                        "is not given",
+                .read =
+                    [](Options& o, const std::string& v) {
+                        const auto seconds = parseGameSeconds(v);
+                        if (!seconds) {
+                            return gameSecondsRefusal("--seconds");
+                        }
+                        o.seconds = *seconds;
+                        o.secondsGiven = true;
+                        return std::string();
+                    }},
+        });
+    return table;
+}
+
 }  // namespace
 
 void printUsage(std::FILE* out) {
     std::fputs(
         "Usage: quillmarsh [options]\n"
         "Plays Quillmarsh in a window (the mouse is the finger, Escape or Backspace the back key).\n"
-        "\n"
-        "  --assets DIR   asset root (default: ./assets)\n"
-        "  --data DIR     folder of the player's settings store\n"
-        "                 (default: $XDG_DATA_HOME/quillmarsh or ~/.local/share/quillmarsh)\n"
-        "  --fresh        start a new profile (the stored one is deleted)\n"
-        "  --lang CODE    device language: en or ko (default: en)\n"
-        "  --seed N       seed of the random generator (default: from the system)\n"
-        "  --size WxH     window size (default: 450x800, shrunk to fit the screen)\n"
-        "  --screenshot T:FILE\n"
-        "                 write a PNG of the frame at game time T seconds (repeatable; the window\n"
-        "                 only, not with --headless)\n"
-        "  --tap T:X,Y    tap the point X,Y of the 720 x 1280 design frame (origin bottom left) at\n"
-        "                 game time T seconds (repeatable; the window only)\n"
-        "  --quit-at T    stop at game time T seconds (the window closes); headless the same\n"
-        "  --clock EPOCH  start the game's clock at EPOCH (seconds since 1970) and move it on with\n"
-        "                 the game time (default: the system clock; headless, fixed at the start)\n"
-        "  --script FILE  play a scripted game in the window (the format is in the README)\n"
-        "  --record FILE  write the game played in the window as a script\n"
-        "  --headless     no window: boot the game for --seconds of frames (1/60 s each) and\n"
-        "                 print the engine log\n"
-        "  --seconds S    seconds of frames to run (headless default: 5); as --quit-at when that\n"
-        "                 is not given\n"
-        "  --help         show this help\n"
-        "\n"
-        "quillmarsh play [options] is the same; quillmarsh simulate --help lists the simulator's.\n",
+        "\n",
         out);
+    std::fputs(playOptions().helpLines().c_str(), out);
+    std::fputs("\nquillmarsh play [options] is the same; quillmarsh simulate --help lists the simulator's.\n",
+               out);
 }
 
 std::string defaultDataFolder() {
@@ -110,137 +207,15 @@ std::string defaultDataFolder() {
     return ".quillmarsh";
 }
 
-// Returns false (after printing why) when the command line cannot be used.
 bool parseOptions(int argc, char** argv, Options& options, bool& help) {
-    std::set<std::string_view> given;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        // Only screenshots and taps add up; any other option given twice would leave one unheard.
-        if (arg != "--screenshot" && arg != "--tap" && !given.insert(arg).second) {
-            std::fprintf(stderr, "quillmarsh: give %s once\n", argv[i]);
-            return false;
-        }
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quillmarsh: %s needs a value\n", argv[i]);
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--fresh") {
-            options.fresh = true;
-        } else if (arg == "--assets") {
-            if (!value(options.assets)) {
-                return false;
-            }
-        } else if (arg == "--data") {
-            if (!value(options.data)) {
-                return false;
-            }
-        } else if (arg == "--lang") {
-            if (!value(options.language)) {
-                return false;
-            }
-            if (options.language != "en" && options.language != "ko") {
-                std::fprintf(stderr, "quillmarsh: --lang takes en or ko\n");
-                return false;
-            }
-        } else if (arg == "--seed") {
-            if (!value(text)) {
-                return false;
-            }
-            const auto seed = parseWholeNumber(text, 0, 0xFFFFFFFFLL);
-            if (!seed) {
-                std::fprintf(stderr, "quillmarsh: --seed takes a number from 0 to 4294967295\n");
-                return false;
-            }
-            options.seed = static_cast<std::uint32_t>(*seed);
-        } else if (arg == "--seconds") {
-            if (!value(text)) {
-                return false;
-            }
-            options.secondsGiven = true;
-            const auto seconds = parseGameSeconds(text);
-            if (!seconds) {
-                std::fprintf(stderr,
-                             "quillmarsh: --seconds takes a positive number of seconds up to 86400\n");
-                return false;
-            }
-            options.seconds = *seconds;
-        } else if (arg == "--clock") {
-            const auto clock = value(text) ? parseWholeNumber(text, 0, 4102444800LL) : std::nullopt;
-            if (!clock) {
-                std::fprintf(stderr, "quillmarsh: --clock takes seconds since 1970, up to the year 2100\n");
-                return false;
-            }
-            options.clock = *clock;
-        } else if (arg == "--script" || arg == "--record") {
-            if (!value(arg == "--script" ? options.script : options.record)) {
-                return false;
-            }
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--size") {
-            if (!value(text)) {
-                return false;
-            }
-            if (!parseSize(text, options.width, options.height)) {
-                std::fprintf(stderr, "quillmarsh: --size takes WIDTHxHEIGHT, each from 64 to 8192\n");
-                return false;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(text)) {
-                return false;
-            }
-            Screenshot shot;
-            if (!parseScreenshot(text, shot)) {
-                std::fprintf(stderr, "quillmarsh: --screenshot takes SECONDS:FILE.png\n");
-                return false;
-            }
-            options.screenshots.push_back(std::move(shot));
-        } else if (arg == "--tap") {
-            if (!value(text)) {
-                return false;
-            }
-            ScriptedTap tap;
-            if (!parseTap(text, tap)) {
-                std::fprintf(stderr,
-                             "quillmarsh: --tap takes SECONDS:X,Y inside the 720 x 1280 design frame\n");
-                return false;
-            }
-            options.taps.push_back(tap);
-        } else if (arg == "--quit-at") {
-            if (!value(text)) {
-                return false;
-            }
-            const auto at = parseGameSeconds(text);
-            if (!at) {
-                std::fprintf(stderr,
-                             "quillmarsh: --quit-at takes a positive number of seconds up to 86400\n");
-                return false;
-            }
-            options.quitAt = *at;
-        } else {
-            std::fprintf(stderr, "quillmarsh: unknown option %s\n", argv[i]);
-            return false;
-        }
-    }
-    if (options.headless && !options.taps.empty()) {
-        std::fprintf(stderr, "quillmarsh: --tap needs the window; it does not work with --headless\n");
+    const OptionTable<Options>& table = playOptions();
+    const OptionsRead read = table.read(argc, argv, options);
+    if (read == OptionsRead::Refused) {
         return false;
     }
-    if (options.headless && (!options.script.empty() || !options.record.empty())) {
-        std::fprintf(stderr,
-                     "quillmarsh: --script and --record need the window; headless, use quillmarsh simulate "
-                     "--script\n");
-        return false;
-    }
-    if (options.headless && !options.screenshots.empty()) {
-        std::fprintf(stderr, "quillmarsh: --screenshot needs the window; it does not work with --headless\n");
+    help = read == OptionsRead::Help;
+    if (const std::string why = refusalTogether(options); !why.empty()) {
+        table.sayRefused(why);
         return false;
     }
     // Both ways of running stop at --quit-at; --seconds says the same when it is not given.

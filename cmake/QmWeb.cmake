@@ -11,8 +11,8 @@ qm_link(qm_web qm_engine)
 target_link_libraries(qm_web INTERFACE -lopenal -lidbfs.js)
 
 set(QM_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
-add_executable(quillmarsh app/web/main.cpp app/web/PageState.cpp app/Options.cpp app/ScreenNotice.cpp app/ScriptedEvents.cpp
-  app/script/StrictNumber.cpp)
+add_executable(quillmarsh app/web/main.cpp app/web/PageState.cpp app/Options.cpp app/OptionTable.cpp
+  app/script/StrictNumber.cpp app/ScreenNotice.cpp app/ScriptedEvents.cpp)
 # The page reports the points a player touches as the tutorial player of drive/ finds them.
 target_link_libraries(quillmarsh PRIVATE qm_drive qm_game qm_web)
 set_target_properties(quillmarsh PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QM_WEB_PAGE_DIR}")

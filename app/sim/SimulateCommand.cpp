@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/AssetPack.h"
+#include "app/OptionTable.h"
 #include "app/script/StrictNumber.h"
 #include "app/sim/ChildProcesses.h"
 #include "app/sim/CsvFile.h"
@@ -50,7 +50,6 @@ struct SimulateOptions {
     std::string plotScript = QM_PLOT_SCRIPT;
     bool plot = true;
     bool soak = false;
-    bool help = false;
     // 2024-03-05 09:30:00 UTC, a Tuesday morning; an ISO date and time is read in the zone of --tz.
     std::int64_t start = 1709631000;
     std::string startText;
@@ -62,13 +61,17 @@ bool bad(const std::string& message) {
     return false;
 }
 
-bool parseHours(const std::string& option, const std::string& text, double unit, double& hours) {
-    const auto value = parseDecimalNumber(text, 0.0, kLongestHours / unit);
-    if (!value || !(*value > 0.0)) {
-        return bad(option + " takes a positive number up to 90 days of game time, not \"" + text + "\"");
-    }
-    hours = *value * unit;
-    return true;
+// --hours or --days: game hours in `unit`s of an hour.
+OptionRow<SimulateOptions>::Read hoursIn(const std::string& option, double unit) {
+    return [option, unit](SimulateOptions& o, const std::string& text) {
+        o.hoursGiven = true;
+        const auto value = parseDecimalNumber(text, 0.0, kLongestHours / unit);
+        if (!value || !(*value > 0.0)) {
+            return option + " takes a positive number up to 90 days of game time, not \"" + text + "\"";
+        }
+        o.hours = *value * unit;
+        return std::string();
+    };
 }
 
 // "H:MM" or "HH:MM" of a day, as minutes after midnight.
@@ -85,19 +88,18 @@ std::optional<int> parseTimeOfDay(std::string_view text) {
     return static_cast<int>(*hour * 60 + *minute);
 }
 
-bool parseVisits(const std::string& text, VisitSchedule& schedule) {
+std::string parseVisits(const std::string& text, VisitSchedule& schedule) {
     schedule.dailyMinutes.clear();
     std::string_view rest(text);
     while (true) {
         const std::size_t comma = rest.find(',');
         const auto minute = parseTimeOfDay(rest.substr(0, comma));
         if (!minute || (!schedule.dailyMinutes.empty() && *minute <= schedule.dailyMinutes.back())) {
-            return bad("--visits takes times of day in order, such as 8:00,12:30,21:00, not \"" + text +
-                       "\"");
+            return "--visits takes times of day in order, such as 8:00,12:30,21:00, not \"" + text + "\"";
         }
         schedule.dailyMinutes.push_back(*minute);
         if (comma == std::string_view::npos) {
-            return true;
+            return "";
         }
         rest.remove_prefix(comma + 1);
     }
@@ -170,125 +172,129 @@ std::optional<std::int64_t> parseStart(const std::string& text, const std::strin
     return epoch;
 }
 
-bool applyMany(SimulateOptions& options, const std::string& option, const std::string& value) {
-    const std::string wrong = options.many.parse(option, value);
-    return wrong.empty() || bad(wrong);
+// An option of the runs of many seeds, read by MultiRunOptions.
+OptionRow<SimulateOptions>::Read many(const std::string& option) {
+    return [option](SimulateOptions& o, const std::string& value) { return o.many.parse(option, value); };
 }
 
-// One option of the command line: its name, the word it takes (none for a flag), its help, the group
-// of options of which only one may be given once, and what it does with its word.
-struct OptionRule {
-    const char* name;
-    const char* word;
-    const char* help;
-    const char* group;
-    bool (*apply)(SimulateOptions& options, const std::string& value);
-};
-
-const std::vector<OptionRule>& optionRules() {
-    static const std::vector<OptionRule> rules = {
-        {"--hours", "H", "game hours to play (default 24; at most 2160)", "--hours or --days",
-         [](SimulateOptions& o, const std::string& v) {
-             o.hoursGiven = true;
-             return parseHours("--hours", v, 1.0, o.hours);
-         }},
-        {"--days", "D", "game days to play (instead of --hours; at most 90)", "--hours or --days",
-         [](SimulateOptions& o, const std::string& v) {
-             o.hoursGiven = true;
-             return parseHours("--days", v, 24.0, o.hours);
-         }},
-        {"--policy", "P", "idle, casual or engaged (default engaged)", "--policy",
-         [](SimulateOptions& o, const std::string& v) {
-             o.policy = v;
-             o.policyGiven = true;
-             return Policy::named(v).has_value() ||
-                    bad("--policy takes idle, casual or engaged, not \"" + v + "\"");
-         }},
-        {"--every", "N", "casual: comes back every N minutes of game time (default 30)",
-         "--every or --visits",
-         [](SimulateOptions& o, const std::string& v) {
-             const auto minutes = parseWholeNumber(v, 1, 1440);
-             o.scheduleGiven = true;
-             o.schedule.everyMinutes = minutes ? static_cast<int>(*minutes) : 0;
-             return minutes.has_value() || bad("--every takes whole minutes from 1 to 1440");
-         }},
-        {"--visits", "T,T", "casual: comes back at these local times of day, e.g. 8:00,12:30,21:00",
-         "--every or --visits",
-         [](SimulateOptions& o, const std::string& v) {
-             o.scheduleGiven = true;
-             return parseVisits(v, o.schedule);
-         }},
-        {"--seed", "N", "seed of the random generator (default 1)", "--seed",
-         [](SimulateOptions& o, const std::string& v) {
-             const auto seed = parseWholeNumber(v, 0, 0xFFFFFFFFLL);
-             o.seed = seed ? static_cast<std::uint32_t>(*seed) : 0;
-             return seed.has_value() || bad("--seed takes a number from 0 to 4294967295");
-         }},
-        {"--tz", "ZONE", "time zone of the game's clock, e.g. UTC or Asia/Seoul (default UTC)", "--tz",
-         [](SimulateOptions& o, const std::string& v) {
-             o.timeZone = v;
-             return isKnownZone(v) ||
-                    bad("--tz takes a zone the system knows, such as UTC or Asia/Seoul, not \"" + v + "\"");
-         }},
-        {"--start", "WHEN",
-         "the game clock's start: seconds since 1970 or a local date and time such as 2024-03-05T09:30\n"
-         "                  (in the zone of --tz; a final Z for UTC); default 1709631000",
-         "--start",
-         [](SimulateOptions& o, const std::string& v) {
-             o.startText = v;
-             return true;
-         }},
-        {"--profile", "DIR", "play this profile folder (default: a fresh one, deleted at the end)",
-         "--profile",
-         [](SimulateOptions& o, const std::string& v) {
-             o.profile = v;
-             return true;
-         }},
-        {"--fresh", nullptr, "with --profile: start it anew (its store is deleted)", "--fresh",
-         [](SimulateOptions& o, const std::string&) { return o.fresh = true; }},
-        {"--script", "FILE", "play a scripted game instead of a policy (see the README)", "--script",
-         [](SimulateOptions& o, const std::string& v) {
-             o.script = v;
-             return true;
-         }},
-        {"--soak", nullptr, "restart the game every game day and check the soak's invariants", "--soak",
-         [](SimulateOptions& o, const std::string&) { return o.soak = true; }},
-        {"--out", "PREFIX",
-         "where the timeline, the milestones, the visits and the plot go (default: simulation;\n"
-         "                  PREFIX.csv, PREFIX-milestones.csv, PREFIX-visits.csv, PREFIX.png)",
-         "--out",
-         [](SimulateOptions& o, const std::string& v) {
-             o.out = v;
-             return true;
-         }},
-        {"--no-plot", nullptr, "write no PNG", "--no-plot",
-         [](SimulateOptions& o, const std::string&) {
-             o.plot = false;
-             return true;
-         }},
-        {"--plot-script", "F", "the plotting script (default: the repository's scripts/simulate-plot.py)",
-         "--plot-script",
-         [](SimulateOptions& o, const std::string& v) {
-             o.plotScript = v;
-             return true;
-         }},
-        {"--assets", "DIR", "asset root (default: ./assets)", "--assets",
-         [](SimulateOptions& o, const std::string& v) {
-             o.assets = v;
-             return true;
-         }},
-        {"--runs", "N", "play N seeds from --seed on and report the milestones' percentiles", "--runs",
-         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--runs", v); }},
-        {"--jobs", "J", "with --runs or --compare: runs at a time (default: every core)", "--jobs",
-         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--jobs", v); }},
-        {"--tables", "DIR", "play the tables in DIR instead of the pack's (its art and texts stay)",
-         "--tables", [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--tables", v); }},
-        {"--compare", "DIR", "play the pack's tables and those in DIR over the same seeds", "--compare",
-         [](SimulateOptions& o, const std::string& v) { return applyMany(o, "--compare", v); }},
-        {"--help", nullptr, "show this help", "--help",
-         [](SimulateOptions& o, const std::string&) { return o.help = true; }},
-    };
-    return rules;
+const OptionTable<SimulateOptions>& simulateOptions() {
+    using Row = OptionRow<SimulateOptions>;
+    static const OptionTable<SimulateOptions> table(
+        "quillmarsh simulate", 15,
+        {
+            Row{.name = "--hours",
+                .word = "H",
+                .help = "game hours to play (default 24; at most 2160)",
+                .group = "--hours or --days",
+                .read = hoursIn("--hours", 1.0)},
+            Row{.name = "--days",
+                .word = "D",
+                .help = "game days to play (instead of --hours; at most 90)",
+                .group = "--hours or --days",
+                .read = hoursIn("--days", 24.0)},
+            Row{.name = "--policy",
+                .word = "P",
+                .help = "idle, casual or engaged (default engaged)",
+                .read =
+                    [](SimulateOptions& o, const std::string& v) {
+                        o.policy = v;
+                        o.policyGiven = true;
+                        return Policy::named(v) ? std::string()
+                                                : "--policy takes idle, casual or engaged, not \"" + v + "\"";
+                    }},
+            Row{.name = "--every",
+                .word = "N",
+                .help = "casual: comes back every N minutes of game time (default 30)",
+                .group = "--every or --visits",
+                .read =
+                    [](SimulateOptions& o, const std::string& v) {
+                        const auto minutes = parseWholeNumber(v, 1, 1440);
+                        o.scheduleGiven = true;
+                        o.schedule.everyMinutes = minutes ? static_cast<int>(*minutes) : 0;
+                        return minutes ? std::string() : "--every takes whole minutes from 1 to 1440";
+                    }},
+            Row{.name = "--visits",
+                .word = "T,T",
+                .help = "casual: comes back at these local times of day, e.g. 8:00,12:30,21:00",
+                .group = "--every or --visits",
+                .read =
+                    [](SimulateOptions& o, const std::string& v) {
+                        o.scheduleGiven = true;
+                        return parseVisits(v, o.schedule);
+                    }},
+            Row{.name = "--seed",
+                .word = "N",
+                .help = "seed of the random generator (default 1)",
+                .read = option::seed(&SimulateOptions::seed)},
+            Row{.name = "--tz",
+                .word = "ZONE",
+                .help = "time zone of the game's clock, e.g. UTC or Asia/Seoul (default UTC)",
+                .read =
+                    [](SimulateOptions& o, const std::string& v) {
+                        o.timeZone = v;
+                        return isKnownZone(v)
+                                   ? std::string()
+                                   : "--tz takes a zone the system knows, such as UTC or Asia/Seoul, not \"" +
+                                         v + "\"";
+                    }},
+            Row{.name = "--start",
+                .word = "WHEN",
+                .help = "the game clock's start: seconds since 1970 or a local date and time such as "
+                        "2024-03-05T09:30\n(in the zone of --tz; a final Z for UTC); default 1709631000",
+                .read = option::text(&SimulateOptions::startText)},
+            Row{.name = "--profile",
+                .word = "DIR",
+                .help = "play this profile folder (default: a fresh one, deleted at the end)",
+                .read = option::text(&SimulateOptions::profile)},
+            Row{.name = "--fresh",
+                .help = "with --profile: start it anew (its store is deleted)",
+                .read = option::flag(&SimulateOptions::fresh)},
+            Row{.name = "--script",
+                .word = "FILE",
+                .help = "play a scripted game instead of a policy (see the README)",
+                .read = option::text(&SimulateOptions::script)},
+            Row{.name = "--soak",
+                .help = "restart the game every game day and check the soak's invariants",
+                .read = option::flag(&SimulateOptions::soak)},
+            Row{.name = "--out",
+                .word = "PREFIX",
+                .help =
+                    "where the timeline, the milestones, the visits and the plot go (default: simulation;\n"
+                    "PREFIX.csv, PREFIX-milestones.csv, PREFIX-visits.csv, PREFIX.png)",
+                .read = option::text(&SimulateOptions::out)},
+            Row{.name = "--no-plot",
+                .help = "write no PNG",
+                .read =
+                    [](SimulateOptions& o, const std::string&) {
+                        o.plot = false;
+                        return std::string();
+                    }},
+            Row{.name = "--plot-script",
+                .word = "F",
+                .help = "the plotting script (default: the repository's scripts/simulate-plot.py)",
+                .read = option::text(&SimulateOptions::plotScript)},
+            Row{.name = "--assets",
+                .word = "DIR",
+                .help = "asset root (default: ./assets)",
+                .read = option::text(&SimulateOptions::assets)},
+            Row{.name = "--runs",
+                .word = "N",
+                .help = "play N seeds from --seed on and report the milestones' percentiles",
+                .read = many("--runs")},
+            Row{.name = "--jobs",
+                .word = "J",
+                .help = "with --runs or --compare: runs at a time (default: every core)",
+                .read = many("--jobs")},
+            Row{.name = "--tables",
+                .word = "DIR",
+                .help = "play the tables in DIR instead of the pack's (its art and texts stay)",
+                .read = many("--tables")},
+            Row{.name = "--compare",
+                .word = "DIR",
+                .help = "play the pack's tables and those in DIR over the same seeds",
+                .read = many("--compare")},
+        });
+    return table;
 }
 
 void printSimulateUsage(std::FILE* out) {
@@ -297,11 +303,7 @@ void printSimulateUsage(std::FILE* out) {
         "Plays the real game headless and unpaced for a game time, by a player policy or a script, and\n"
         "writes a timeline (PREFIX.csv), a plot of it (PREFIX.png) and a summary of milestones.\n\n",
         out);
-    for (const OptionRule& rule : optionRules()) {
-        const std::string usage =
-            std::string(rule.name) + (rule.word != nullptr ? std::string(" ") + rule.word : "");
-        std::fprintf(out, "  %-15s %s\n", usage.c_str(), rule.help);
-    }
+    std::fputs(simulateOptions().helpLines().c_str(), out);
     std::fputs(
         "\nEach run also writes its summary to PREFIX.json. Sweeps of a table's parameter:\n"
         "quillmarsh simulate sweep GRID --out DIR [--jobs J] [--slurm [--wait]] [--assets DIR]\n"
@@ -343,34 +345,12 @@ bool checkTogether(SimulateOptions& options) {
     return true;
 }
 
-bool parse(int argc, char** argv, SimulateOptions& options) {
-    std::set<std::string> groups;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& candidate : optionRules()) {
-            if (arg == candidate.name || (arg == "-h" && std::string_view(candidate.name) == "--help")) {
-                rule = &candidate;
-            }
-        }
-        if (rule == nullptr) {
-            return bad("unknown option " + arg);
-        }
-        if (!groups.insert(rule->group).second) {
-            return bad(std::string("give ") + rule->group + " once");
-        }
-        std::string value;
-        if (rule->word != nullptr) {
-            if (i + 1 >= argc) {
-                return bad(arg + " needs a value");
-            }
-            value = argv[++i];
-        }
-        if (!rule->apply(options, value)) {
-            return false;
-        }
+OptionsRead parse(int argc, char** argv, SimulateOptions& options) {
+    const OptionsRead read = simulateOptions().read(argc, argv, options);
+    if (read != OptionsRead::Use) {
+        return read;
     }
-    return options.help || checkTogether(options);
+    return checkTogether(options) ? OptionsRead::Use : OptionsRead::Refused;
 }
 
 // Makes the profile folder (or a fresh temporary one) and checks that it can be written; the store
@@ -486,10 +466,11 @@ int simulateCommand(int argc, char** argv) {
         return sweepCommand(argc - 1, argv + 1);
     }
     SimulateOptions options;
-    if (!parse(argc, argv, options)) {
+    const OptionsRead read = parse(argc, argv, options);
+    if (read == OptionsRead::Refused) {
         return 2;
     }
-    if (options.help) {
+    if (read == OptionsRead::Help) {
         printSimulateUsage(stdout);
         return 0;
     }

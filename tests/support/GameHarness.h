@@ -43,16 +43,11 @@ constexpr int kHarnessBootFrames = 5;
 // A bound for the wait for the title to go; reaching it means the game is stuck.
 constexpr int kHarnessTitleFrameLimit = 600;
 
-struct HarnessOptions {
-    std::string assetRoot = QM_ASSET_DIR;
-    // 2024-03-05 09:30:00 UTC, a Tuesday morning.
-    std::int64_t startTime = 1709631000;
-    std::string timeZone = "UTC";
-    std::uint32_t seed = 1;
-    std::string language = "en";
-    Size frameSize{720, 1280};
-    // Writes keys into the fresh store before the game first boots (a returning player, say).
-    std::function<void(SettingsStore&)> presetStore;
+// The session a harness boots: the test pack unless another asset root is given. The harness keeps
+// the store in its own temporary folder and installs the recording services, so `storePath` and
+// `installServices` are its own and replaced.
+struct HarnessOptions : drive::SessionOptions {
+    HarnessOptions() { assetRoot = QM_ASSET_DIR; }
 };
 
 // A player who has played before: the tutorial is finished.
@@ -125,15 +120,8 @@ private:
 inline GameHarness::GameHarness(HarnessOptions options) : session_(sessionOptions(std::move(options))) {}
 
 inline drive::SessionOptions GameHarness::sessionOptions(HarnessOptions options) {
-    drive::SessionOptions session;
-    session.assetRoot = std::move(options.assetRoot);
+    drive::SessionOptions session = std::move(options);
     session.storePath = folder_.path() + "/settings.sqlite";
-    session.startTime = options.startTime;
-    session.timeZone = std::move(options.timeZone);
-    session.seed = options.seed;
-    session.language = std::move(options.language);
-    session.frameSize = options.frameSize;
-    session.presetStore = std::move(options.presetStore);
     session.installServices = [this] { installServices(); };
     return session;
 }
