@@ -179,6 +179,7 @@ void Director::reset() {
     old.reset();
     services_->scheduler.unscheduleAll();
     services_->scheduler.setTimeScale(1.0f);
+    services_->scheduler.resetElapsed();
     services_->actionManager.removeAllActions();
     services_->eventDispatcher.removeAllListeners();
     renderer_ = nullptr;

@@ -54,6 +54,8 @@ public:
     // The sum of every update's dt times the time scale: the clock of what advances on demand. It
     // moves on at the start of an update, before any callback runs.
     double getElapsed() const { return elapsed_; }
+    // Back to 0 (a director reset): what advances on demand starts over with the next game.
+    void resetElapsed() { elapsed_ = 0.0; }
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 

@@ -110,6 +110,8 @@ TEST(GLViewTest, TheCurrentViewSizesTheDirectorsFrame) {
     qm::resetEngine();
 }
 
+// However many flushes a frame makes (a payout, a merge, a save each flush), the settings store
+// commits once, at the frame's end; a frame that flushes nothing commits nothing.
 TEST_F(HeadlessRunnerTest, AFrameCommitsTheSettingsStoreOnceHoweverManyFlushesItMakes) {
     qm::test::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());

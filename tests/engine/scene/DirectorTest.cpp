@@ -159,8 +159,6 @@ TEST_F(DirectorTest, FrameRunsActionsThenSchedulesThenDrawsTheScene) {
     EXPECT_NEAR(director().getTotalTime(), 4.0 / 60.0, 1e-6);
 }
 
-// However many flushes a frame makes (a payout, a merge, a save each flush), the settings store
-// commits once, at the frame's end; a frame that flushes nothing commits nothing.
 TEST_F(DirectorTest, ResetDropsEverythingButTheView) {
     director().setFrameSize(Size(1080, 2340));
     RefPtr<Node> node = attached();
@@ -180,6 +178,7 @@ TEST_F(DirectorTest, ResetDropsEverythingButTheView) {
     EXPECT_TRUE(director().isAnimating());
     EXPECT_EQ(director().getTotalFrames(), 0u);
     EXPECT_EQ(director().getTotalTime(), 0.0);
+    EXPECT_EQ(director().getScheduler().getElapsed(), 0.0);
     EXPECT_EQ(action->stops(), 1);
     frames(2);
     EXPECT_EQ(ticks, 2);

@@ -19,6 +19,7 @@
 #include "tests/engine/host/FakeMailHandler.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PlatformSkips.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
@@ -219,6 +220,7 @@ TEST_F(DesktopJavaHostTest, AnUnreadableRemindersFileStartsAnEmptyBook) {
 // A FIFO or a device in place of the host's files: the host starts, neither waiting on them nor
 // reading without end, sets them aside and keeps its files anew.
 TEST_F(DesktopJavaHostTest, HostFilesThatAreNotRegularFilesAreSetAsideAndStartedAnew) {
+    QM_SKIP_WITHOUT_SPECIAL_FILES();
     const std::string reminders = filePath(DesktopJavaHost::kRemindersFile);
     const std::string analytics = filePath(DesktopJavaHost::kAnalyticsFile);
     const std::string aside = ".aside-" + std::to_string(kNow);

@@ -15,6 +15,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PlatformSkips.h"
 #include "tests/support/TempFolder.h"
 
 namespace qm {
@@ -54,6 +55,7 @@ protected:
 // Each kind of thing that is not a readable host file: the read returns at once with nothing, and
 // the thing itself is kept unchanged under its aside name.
 TEST_F(HostFileTest, AReadSetsAsideWhatIsNotARegularFileWithinTheBound) {
+    QM_SKIP_WITHOUT_SPECIAL_FILES();
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -101,6 +103,7 @@ TEST_F(HostFileTest, ARegularFileUpToTheBoundIsReadWholeAndNothingElseIsTouched)
 }
 
 TEST_F(HostFileTest, AnAppendStartsAFileAnewInPlaceOfAFifoOrADevice) {
+    QM_SKIP_WITHOUT_SPECIAL_FILES();
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -133,6 +136,7 @@ TEST_F(HostFileTest, AnAppendStartsAFileAnewInPlaceOfAFifoOrADevice) {
 }
 
 TEST_F(HostFileTest, WhatIsSetAsideNeverReplacesAnEarlierCopy) {
+    QM_SKIP_WITHOUT_SPECIAL_FILES();
     makeFifo();
     HostFile(path()).read();
     makeFifo();
