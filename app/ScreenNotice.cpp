@@ -1,8 +1,8 @@
 #include "app/ScreenNotice.h"
 
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/RemoveSelf.h"
-#include "engine/actions/Sequence.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/draw/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

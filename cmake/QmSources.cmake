@@ -1,47 +1,16 @@
-# qm_collect_sources(OUT dir...): every .cpp directly in each folder, honouring QM_ONLY.
-function(qm_folder_selected DIR OUT)
-  set(selected TRUE)
-  if(QM_ONLY)
-    set(selected FALSE)
-    foreach(only IN LISTS QM_ONLY)
-      if(DIR STREQUAL only OR DIR MATCHES "^${only}/")
-        set(selected TRUE)
-      endif()
-    endforeach()
-  endif()
-  set(${OUT} ${selected} PARENT_SCOPE)
-endfunction()
-
+# qm_collect_sources(OUT dir...): every .cpp directly in each folder.
 function(qm_collect_sources OUT)
   set(result "")
   foreach(dir IN LISTS ARGN)
-    qm_folder_selected(${dir} selected)
-    if(selected)
-      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-      list(APPEND result ${found})
-    endif()
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
   endforeach()
   set(${OUT} ${result} PARENT_SCOPE)
 endfunction()
 
-# A static library of the given sources; an interface library when a partial build selects none.
-# Usage requirements are given as INTERFACE so both kinds take them.
+# A static library of the given sources, which include headers by their path from the top of the
+# tree.
 function(qm_library NAME)
-  if(ARGN)
-    add_library(${NAME} STATIC ${ARGN})
-    target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
-  else()
-    add_library(${NAME} INTERFACE)
-  endif()
-endfunction()
-
-# Links a library made by qm_library: its own sources and its users both take the dependencies
-# (PUBLIC); an interface-only partial build passes them on to its users.
-function(qm_link NAME)
-  get_target_property(kind ${NAME} TYPE)
-  if(kind STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(${NAME} INTERFACE ${ARGN})
-  else()
-    target_link_libraries(${NAME} PUBLIC ${ARGN})
-  endif()
+  add_library(${NAME} STATIC ${ARGN})
+  target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()

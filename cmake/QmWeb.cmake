@@ -7,7 +7,7 @@ set(QM_NATIVE_ASSETS "${CMAKE_SOURCE_DIR}/build/release/assets" CACHE PATH
 
 qm_collect_sources(QM_WEB_SOURCES engine/render/gl engine/app/web engine/audio/openal engine/storage/web)
 qm_library(qm_web ${QM_WEB_SOURCES})
-qm_link(qm_web qm_engine)
+target_link_libraries(qm_web PUBLIC qm_engine)
 target_link_libraries(qm_web INTERFACE -lopenal -lidbfs.js)
 
 set(QM_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Action.h"
 #include "engine/draw/Animation.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/ProgressTarget.h"
+#include "engine/actions/ActionTargets.h"
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Sequence.h"
+#include "engine/actions/CompositeActions.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Label.h"

@@ -1,8 +1,8 @@
 // The HUD's part of the tutorial: hidden until the board is back, then the spotlights on the tube
 // button (step 4) and on the pet shop button (step 8).
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Show.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/scene/Director.h"
 #include "game/hud/GameUIMerge.h"
 #include "game/tutorial/GameTutorialMgr.h"

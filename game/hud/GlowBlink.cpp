@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/Action.h"
-#include "engine/actions/Interpolate.h"
+#include "engine/actions/ActionTargets.h"
 
 namespace {
 

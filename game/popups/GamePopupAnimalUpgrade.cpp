@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/FadeIn.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/Hide.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Show.h"
-#include "engine/actions/Spawn.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Animate.h"
 #include "engine/draw/Animation.h"

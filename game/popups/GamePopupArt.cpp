@@ -1,9 +1,7 @@
 #include "game/popups/GamePopupArt.h"
 
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
-#include "engine/actions/RotateTo.h"
-#include "engine/actions/Sequence.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"
 #include "game/toolkit/GameLabelMgr.h"

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/FadeIn.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/RemoveSelf.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Show.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "game/popups/GamePopupArt.h"
 #include "game/tables/GameData.h"
 #include "game/toolkit/GameImageMgr.h"

@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/actions/EaseSineIn.h"
-#include "engine/actions/EaseSineOut.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateTo.h"
-#include "engine/actions/Sequence.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/draw/DrawNode.h"
 #include "engine/scene/Director.h"
 #include "game/toolkit/GameImageMgr.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actions/ProgressTarget.h"
+#include "engine/actions/ActionTargets.h"
 #include "engine/app/EngineReset.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/DelayTime.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/app/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ParticleSystemQuad.h"

@@ -1,4 +1,4 @@
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Action.h"
 
 #include <algorithm>
 
@@ -36,6 +36,23 @@ float ActionInterval::progressAt(double time) const {
         return 0.0f;
     }
     return static_cast<float>(time / static_cast<double>(getDuration()));
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float /*dt*/) {
+    advanceTo(0.0);
+}
+
+void ActionInstant::advanceTo(double /*time*/) {
+    if (done_) {
+        return;
+    }
+    done_ = true;
+    update(1.0f);
 }
 
 }  // namespace qm
