@@ -226,7 +226,8 @@ TEST_F(MisuseProcess, EightThreadsOfCallbacksLeaveTheGameRunningItsFrames) {
     EXPECT_EQ(runMode("flood", {"250", "120"}), 0) << log_;
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(
-        log_, counts, std::regex("MisuseCheck: 250 frames in [0-9.]+ s while 8 threads sent (\\d+) callbacks")))
+        log_, counts,
+        std::regex("MisuseCheck: 250 frames in [0-9.]+ s while 8 threads sent (\\d+) callbacks")))
         << log_;
     EXPECT_GT(std::stoll(counts[1]), 0) << counts[0];
     EXPECT_NE(log_.find("MisuseCheck: flood held"), std::string::npos) << log_;
