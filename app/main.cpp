@@ -30,7 +30,6 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/draw/Label.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -41,6 +40,7 @@
 #include "game/platform/GameConfig.h"
 #include "game/platform/desktop/DesktopJavaHost.h"
 #include "game/platform/desktop/GameDesktopHostCallbacks.h"
+#include "game/toolkit/GameLabelMgr.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int runHeadless(const Options& options) {
 void showProfileInUse(qm::DesktopRunner& runner, Options& options) {
     constexpr double kSeconds = 8.0;
     qm::Application::shared().setCurrentLanguageCode(options.language);
-    qm::Label::setSystemFontLanguage(options.language.empty() ? "en" : options.language);
+    GameLabelMgr::getShareGameLabelMgr()->fnSetCurrentLanguage(options.language);
     qm::RefPtr<qm::Scene> scene = qm::Scene::create();
     qm::Director::getInstance().runWithScene(scene.get());
     StoreNotices::showInUse(dataFolder(options).string());
